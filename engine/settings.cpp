@@ -1,0 +1,452 @@
+#include "engine/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = "brindlewick-settings 1\n";
+constexpr std::string_view kChecksumTag = "crc32 ";
+// Far beyond any real store; keeps a stray huge file from eating memory at start-up.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+constexpr int kMaxSideCopies = 100000;
+
+constexpr std::array<uint32_t, 256> make_crc_table() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+uint32_t crc32(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string errno_text(int err) {
+  return std::error_code(err, std::generic_category()).message();
+}
+
+bool must_escape(unsigned char b) {
+  return b < 0x20 || b == 0x7F || b == '%' || b == '=';
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string escape_key(const std::string& key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(key.size());
+  for (unsigned char b : key) {
+    if (must_escape(b)) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+bool unescape_key(std::string_view text, std::string& key) {
+  key.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '%') {
+      if (i + 2 >= text.size()) return false;
+      const int hi = hex_digit(text[i + 1]);
+      const int lo = hex_digit(text[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      key += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else if (must_escape(b)) {
+      return false;
+    } else {
+      key += static_cast<char>(b);
+    }
+  }
+  return true;
+}
+
+std::string serialize(const std::map<std::string, int32_t>& values) {
+  std::string text(kHeader);
+  for (const auto& [key, value] : values) {
+    text += escape_key(key);
+    text += '=';
+    text += std::to_string(value);
+    text += '\n';
+  }
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%08x\n", static_cast<unsigned>(crc32(text)));
+  text += kChecksumTag;
+  text += tail;
+  return text;
+}
+
+// Fills `values` from a whole file; on failure returns false with a short reason.
+bool parse(std::string_view bytes, std::map<std::string, int32_t>& values, std::string& reason) {
+  values.clear();
+  if (bytes.substr(0, kHeader.size()) != kHeader) {
+    reason = bytes.empty() ? "empty file" : "unknown header";
+    return false;
+  }
+  if (bytes.back() != '\n') {
+    reason = "truncated";
+    return false;
+  }
+  // The checksum line is the last line; the header's own line break guarantees one before it.
+  const std::size_t last = bytes.rfind('\n', bytes.size() - 2) + 1;
+  const std::string_view tail = bytes.substr(last, bytes.size() - 1 - last);
+  if (last < kHeader.size() || tail.size() != kChecksumTag.size() + 8 ||
+      tail.substr(0, kChecksumTag.size()) != kChecksumTag) {
+    reason = "truncated";
+    return false;
+  }
+  uint32_t stored = 0;
+  for (char c : tail.substr(kChecksumTag.size())) {
+    const int d = (c >= 'A' && c <= 'F') ? -1 : hex_digit(c);  // the writer only writes lowercase
+    if (d < 0) {
+      reason = "bad checksum line";
+      return false;
+    }
+    stored = stored * 16 + static_cast<uint32_t>(d);
+  }
+  if (stored != crc32(bytes.substr(0, last))) {
+    reason = "checksum mismatch";
+    return false;
+  }
+
+  std::string_view body = bytes.substr(kHeader.size(), last - kHeader.size());
+  int line_no = 1;
+  std::string key;
+  while (!body.empty()) {
+    ++line_no;
+    const std::size_t end = body.find('\n');  // body ends in '\n', so never npos
+    const std::string_view line = body.substr(0, end);
+    body.remove_prefix(end + 1);
+    const std::string where = "line " + std::to_string(line_no) + ": ";
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      reason = where + "no '='";
+      return false;
+    }
+    if (!unescape_key(line.substr(0, eq), key)) {
+      reason = where + "bad key";
+      return false;
+    }
+    const std::string_view digits = line.substr(eq + 1);
+    int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      reason = where + "value out of range";
+      return false;
+    }
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) {
+      reason = where + "bad value";
+      return false;
+    }
+    if (!values.emplace(key, value).second) {
+      reason = where + "key given twice";
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class ReadResult { missing, ok, unreadable };
+
+ReadResult read_whole_file(const fs::path& path, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::missing;
+    reason = errno_text(errno);
+    return ReadResult::unreadable;
+  }
+  struct stat st {};
+  ReadResult result = ReadResult::ok;
+  if (::fstat(fd, &st) != 0) {
+    reason = errno_text(errno);
+    result = ReadResult::unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    result = ReadResult::unreadable;
+  } else {
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = errno_text(errno);
+        result = ReadResult::unreadable;
+        break;
+      }
+      if (n == 0) break;
+      bytes.append(buf, static_cast<std::size_t>(n));
+      if (bytes.size() > kMaxFileBytes) {
+        reason = "file too large";
+        result = ReadResult::unreadable;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+fs::path dir_of(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+std::string temp_prefix(const fs::path& file) {
+  return file.filename().string() + ".tmp-";
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind.
+void remove_leftover_temps(const fs::path& file) {
+  const std::string prefix = temp_prefix(file);
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir_of(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) stale.push_back(it->path());
+  }
+  // Removed after the walk: removing entries while iterating the directory is unspecified.
+  for (const auto& p : stale) fs::remove(p, ec);
+}
+
+}  // namespace
+
+Settings::Settings(std::filesystem::path file, Log* log) : file_(std::move(file)), log_(log) {
+  load();
+}
+
+Settings::Settings() = default;
+
+int32_t Settings::get_int(const std::string& key, int32_t fallback) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+void Settings::set_int(const std::string& key, int32_t value) {
+  const auto [it, inserted] = values_.try_emplace(key, value);
+  if (!inserted) {
+    if (it->second == value) return;
+    it->second = value;
+  }
+  dirty_ = true;
+}
+
+bool Settings::has_key(const std::string& key) const {
+  return values_.count(key) != 0;
+}
+
+void Settings::delete_key(const std::string& key) {
+  if (values_.erase(key) != 0) dirty_ = true;
+}
+
+void Settings::delete_all() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+const std::map<std::string, int32_t>& Settings::all() const {
+  return values_;
+}
+
+bool Settings::dirty() const {
+  return dirty_;
+}
+
+const std::filesystem::path& Settings::file() const {
+  return file_;
+}
+
+void Settings::load() {
+  std::error_code ec;
+  const fs::path dir = dir_of(file_);
+  fs::create_directories(dir, ec);
+  if (ec && log_) {
+    log_->write("Settings directory " + dir.string() + " could not be created (" + ec.message() +
+                ")");
+  }
+  remove_leftover_temps(file_);
+
+  std::string bytes;
+  std::string reason;
+  switch (read_whole_file(file_, bytes, reason)) {
+    case ReadResult::missing:
+      return;
+    case ReadResult::ok:
+      if (parse(bytes, values_, reason)) return;
+      values_.clear();
+      break;
+    case ReadResult::unreadable:
+      break;
+  }
+
+  // Start from defaults, but never lose what was there: move it aside before anything is written.
+  unreadable_in_place_ = true;
+  unreadable_reason_ = reason;
+  dirty_ = true;
+  const std::string error = move_aside_unreadable();  // logs the line itself when it succeeds
+  if (error.empty() || !log_) return;
+  log_->write("Settings file " + file_.string() + " could not be read (" + reason +
+              ") and could not be moved aside (" + error +
+              "); started from defaults and will not overwrite it");
+}
+
+std::string Settings::move_aside_unreadable() {
+  std::error_code ec;
+  for (int n = 1; n <= kMaxSideCopies; ++n) {
+    fs::path side = file_;
+    side += ".corrupt-" + std::to_string(n);
+    const fs::file_status st = fs::symlink_status(side, ec);
+    if (ec && st.type() != fs::file_type::not_found) return ec.message();
+    if (fs::exists(st)) continue;
+    fs::rename(file_, side, ec);
+    if (ec == std::errc::no_such_file_or_directory) {
+      unreadable_in_place_ = false;  // someone removed it meanwhile: nothing left to protect
+      return {};
+    }
+    if (ec) return ec.message();
+    unreadable_in_place_ = false;
+    if (log_) {
+      log_->write("Settings file " + file_.string() + " could not be read (" + unreadable_reason_ +
+                  "); kept a copy at " + side.string() + " and started from defaults");
+    }
+    return {};
+  }
+  return "no free name for a copy";
+}
+
+bool Settings::save() {
+  if (!dirty_) return true;
+  if (file_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+  if (unreadable_in_place_) {
+    const std::string error = move_aside_unreadable();
+    if (!error.empty()) {
+      report_save_failure("moving the unreadable file aside: " + error);
+      return false;
+    }
+  }
+  if (!write_file()) return false;
+  dirty_ = false;
+  last_save_failure_.reset();
+  return true;
+}
+
+bool Settings::write_file() {
+  const std::string text = serialize(values_);
+  const fs::path dir = dir_of(file_);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    report_save_failure("creating " + dir.string() + ": " + ec.message());
+    return false;
+  }
+
+  fs::path temp = dir / temp_prefix(file_);
+  temp += std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    report_save_failure("creating " + temp.string() + ": " + errno_text(errno));
+    return false;
+  }
+  std::string step;
+  int err = 0;
+  if (!write_all(fd, text)) {
+    step = "writing";
+    err = errno;
+  } else if (::fsync(fd) != 0) {
+    step = "flushing";
+    err = errno;
+  }
+  if (::close(fd) != 0 && step.empty()) {
+    step = "closing";
+    err = errno;
+  }
+  if (!step.empty()) {
+    ::unlink(temp.c_str());
+    report_save_failure(step + " " + temp.string() + ": " + errno_text(err));
+    return false;
+  }
+
+  if (::rename(temp.c_str(), file_.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    report_save_failure("replacing " + file_.string() + ": " + errno_text(err));
+    return false;
+  }
+
+  // The rename is only durable once the directory entry is on disk too.
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) {
+    report_save_failure("opening " + dir.string() + ": " + errno_text(errno));
+    return false;
+  }
+  // Some file systems cannot flush a directory; the rename is as durable as they allow.
+  const bool synced = ::fsync(dir_fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  err = errno;
+  ::close(dir_fd);
+  if (!synced) {
+    report_save_failure("flushing " + dir.string() + ": " + errno_text(err));
+    return false;
+  }
+  return true;
+}
+
+void Settings::report_save_failure(const std::string& what) {
+  const std::string line = "Settings file " + file_.string() + " could not be saved (" + what +
+                           "); the values stay in memory";
+  if (last_save_failure_ == line) return;
+  last_save_failure_ = line;
+  if (log_) log_->write(line);
+}
+
+}  // namespace engine

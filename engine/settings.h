@@ -1,0 +1,84 @@
+#pragma once
+// The stored settings: signed 32-bit integers by key, read from memory and made durable by an
+// atomic replace of one file in the data dir.
+//
+// File format (text, one record per line, every line ends in '\n'):
+//   brindlewick-settings 1
+//   <key>=<value>            one line per key, sorted by key bytes
+//   crc32 <8 lowercase hex>  CRC-32 (IEEE) of every byte before this line
+// Keys are written with '%', '=', control bytes (< 0x20) and 0x7F as %XX (two uppercase hex
+// digits); every other byte, UTF-8 included, is written as is, so any key text round-trips.
+// Values are plain decimal ("-2147483648" to "2147483647"). Anything else, including a file
+// truncated at any byte, does not parse.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Log;
+
+class Settings {
+ public:
+  // Uses `file` as the one file that holds every key (the caller picks it, e.g.
+  // <data-dir>/settings.txt), creates its directory if missing and loads it at once:
+  // - no file: an empty store, no log line;
+  // - a file that cannot be read or parsed: it is moved aside to "<file>.corrupt-<N>" (a fresh N
+  //   each time, never replacing an older copy), one log line says where, every key reads its
+  //   default and the store is dirty so the next save writes a fresh file. If it cannot be moved
+  //   aside, save() keeps trying to move it before it writes anything, so it is never overwritten;
+  // - leftover temporary files of a writer that was killed are removed.
+  // `log` may be null; it must outlive this object. Never throws.
+  explicit Settings(std::filesystem::path file, Log* log = nullptr);
+  // In memory only, for tests: never touches the disk; save() just marks it clean.
+  Settings();
+
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+
+  // The stored value, or `fallback` when the key is absent.
+  int32_t get_int(const std::string& key, int32_t fallback = 0) const;
+  // Setting a key to the value it already holds changes nothing (and does not make it dirty).
+  void set_int(const std::string& key, int32_t value);
+  bool has_key(const std::string& key) const;
+  void delete_key(const std::string& key);
+  // Removes every key; afterwards every key reads its default.
+  void delete_all();
+  const std::map<std::string, int32_t>& all() const;
+
+  // True when the values in memory differ from the file (changed since the last good save, or
+  // the file was unreadable at load).
+  bool dirty() const;
+
+  // Makes the values in memory durable if dirty: writes a temporary file in the same directory,
+  // flushes it to disk, renames it over the old file and flushes the directory, so a kill at any
+  // moment leaves either the old or the new file complete. Cheap when clean (no disk access).
+  // On an I/O failure returns false and stays dirty, so a later call retries; the values stay in
+  // memory. Logs one line per failure, except that the same failure repeated since the last
+  // success is not logged again (the frame loop retries every frame).
+  bool save();
+
+  // The file given at construction; empty for the in-memory store.
+  const std::filesystem::path& file() const;
+
+ private:
+  void load();
+  // Moves the unreadable file aside; returns an empty string or the reason it failed.
+  std::string move_aside_unreadable();
+  bool write_file();
+  void report_save_failure(const std::string& what);
+
+  std::filesystem::path file_;
+  Log* log_ = nullptr;
+  std::map<std::string, int32_t> values_;
+  bool dirty_ = false;
+  // Set while an unreadable file still sits at file_ and must be moved aside before a save.
+  bool unreadable_in_place_ = false;
+  std::string unreadable_reason_;
+  std::optional<std::string> last_save_failure_;
+};
+
+}  // namespace engine
