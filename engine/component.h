@@ -1,0 +1,116 @@
+#pragma once
+// Components and the hooks the engine calls on them. Every component can be a behaviour: it
+// overrides the hooks it needs. Order inside one frame (see World::frame): input events, physics
+// steps (physics-step hooks, then the physics world, then trigger enter/exit), frame hooks,
+// routines and delayed calls, animation, late-frame hooks, drawing, end of frame.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Collider;
+class Object;
+class World;
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  Object& object() const { return *object_; }
+  World& world() const;
+
+  // A disabled component keeps its state but gets no frame, physics-step or late-frame hooks.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled, its object active in the scene, and not being destroyed.
+  bool is_active_and_enabled() const { return live_; }
+
+  // Writes one line to the engine log.
+  void log(const std::string& line) const;
+
+  // ---- Routines (see engine/routine.h). They run in the routine step of each frame, stop when
+  // this component's object stops being active or is destroyed, or when stopped here.
+  // Starting runs the routine at once up to its first wait. Returns an id for stop_routine.
+  RoutineId start_routine(Routine routine, std::string name = {});
+  // By name: the routine must have been registered with register_routine. Unknown name: logs and
+  // returns 0.
+  RoutineId start_routine(const std::string& name);
+  void stop_routine(RoutineId id);
+  void stop_routine(const std::string& name);  // every running routine started under that name
+  void stop_all_routines();
+  bool routine_running(const std::string& name) const;
+  void register_routine(const std::string& name, std::function<Routine()> factory);
+
+  // ---- Delayed calls by name, in scaled time; the method must be registered. They keep running
+  // while the object is inactive and end when this component is destroyed.
+  void register_method(const std::string& name, std::function<void()> method);
+  void invoke(const std::string& name, double delay_seconds);
+  void invoke_repeating(const std::string& name, double delay_seconds, double rate_seconds);
+  void cancel_invoke(const std::string& name);
+  void cancel_invoke();  // all of this component's delayed calls
+  bool is_invoking(const std::string& name) const;
+  // Calls a registered method now. Returns false (and logs) when there is none.
+  bool call_method(const std::string& name);
+
+  // Engine-side entry points for the services (physics, animation); game code does not call
+  // them. They reach only a component that is enabled on an active object.
+  void notify_trigger_enter(Collider& other) {
+    if (live_) on_trigger_enter(other);
+  }
+  void notify_trigger_exit(Collider& other) {
+    if (live_) on_trigger_exit(other);
+  }
+  void notify_animator_ik(int layer) {
+    if (live_) on_animator_ik(layer);
+  }
+
+ protected:
+  // "When created": once, when the object is first active in a loaded scene, even if this
+  // component is disabled. A scene's created hooks all run before any of its started hooks.
+  virtual void on_created() {}
+  // Each time the component becomes enabled with its object active (after on_created).
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  // Once, before the first frame hook.
+  virtual void on_start() {}
+  // Once per frame while enabled and active.
+  virtual void on_frame() {}
+  // Once per fixed 0.02 s physics step of scaled time, before the physics world steps.
+  virtual void on_physics_step() {}
+  // Once per frame after animation.
+  virtual void on_late_frame() {}
+  // A rigid body entered or left a trigger volume this component's object takes part in; `other`
+  // is the collider on the far side.
+  virtual void on_trigger_enter(Collider& other) { (void)other; }
+  virtual void on_trigger_exit(Collider& other) { (void)other; }
+  // The app went to the background (true) or came back (false).
+  virtual void on_app_pause(bool paused) { (void)paused; }
+  // An animation controller on this object evaluates its IK for `layer`.
+  virtual void on_animator_ik(int layer) { (void)layer; }
+  // Just before the component is freed (object destroyed, component removed, scene unloaded).
+  virtual void on_destroy() {}
+
+ private:
+  friend class Object;
+  friend class World;
+
+  void update_live();
+
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool start_pending_ = false;
+  bool live_ = false;
+  bool destroying_ = false;
+  std::unordered_map<std::string, std::function<Routine()>> routine_factories_;
+  std::unordered_map<std::string, std::function<void()>> methods_;
+};
+
+}  // namespace engine

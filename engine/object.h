@@ -1,0 +1,173 @@
+#pragma once
+// Scene objects: name, tag, physics layer, own active flag, parent, ordered children, transform
+// and components. The world owns objects through their scene; game code holds Refs.
+//
+// Axes: x right, y up, z forward (the character faces +z at yaw 0; positive yaw turns right).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/ref.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+class World;
+
+class Object : public Tracked {
+ public:
+  Object(World& world, Scene* scene, std::string name);
+  ~Object() override;
+
+  World& world() const { return *world_; }
+  Scene* scene() const { return scene_; }
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  int layer() const { return layer_; }
+  void set_layer(int layer);  // 0..31; out of range is clamped
+
+  // Active flags. Active in the scene = own flag and every ancestor's. Changing it runs the
+  // enable/disable hooks (and created hooks the first time) of every affected component at once,
+  // and stops the routines of behaviours whose object stops being active.
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+  // Destroy was asked for: the object is gone at the end of this frame and takes no part before.
+  bool destroying() const { return destroying_; }
+
+  // Hierarchy. Child index = order in children().
+  Object* parent() const { return parent_; }
+  std::size_t child_count() const { return children_.size(); }
+  Object* child(std::size_t index) const;  // nullptr when out of range
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  int sibling_index() const;
+  Object& root();
+  // A new active child at the end of the child list.
+  Object& create_child(std::string name);
+  // Moves this object under `parent` (nullptr: a root of its scene). With keep_world the world
+  // placement stays as it was.
+  void set_parent(Object* parent, bool keep_world = true);
+  // Relative path "A/B/C" below this object; exact, case-sensitive names.
+  Object* find(std::string_view path) const;
+  // First descendant (depth first, any activation) with that name.
+  Object* find_descendant(std::string_view name) const;
+  // Path from the scene root, "Root/A/B".
+  std::string path() const;
+  bool is_ancestor_of(const Object& other) const;
+
+  // Transform, local to the parent.
+  const glm::vec3& local_position() const { return local_position_; }
+  const glm::quat& local_rotation() const { return local_rotation_; }
+  const glm::vec3& local_scale() const { return local_scale_; }
+  void set_local_position(const glm::vec3& p);
+  void set_local_rotation(const glm::quat& q);
+  void set_local_scale(const glm::vec3& s);
+  void set_local_euler(const glm::vec3& degrees);
+  // World placement.
+  glm::mat4 world_matrix() const;
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossy_scale() const;
+  void set_position(const glm::vec3& p);
+  void set_rotation(const glm::quat& q);
+  void set_position_and_rotation(const glm::vec3& p, const glm::quat& q);
+  glm::vec3 euler_angles() const;  // degrees, applied z, then x, then y
+  void set_euler_angles(const glm::vec3& degrees);
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+  glm::vec3 transform_point(const glm::vec3& local) const;
+  glm::vec3 transform_direction(const glm::vec3& local) const;
+  glm::vec3 inverse_transform_point(const glm::vec3& world) const;
+  glm::vec3 inverse_transform_direction(const glm::vec3& world) const;
+  // Turns the object so its forward axis points at `target` (up stays as close to `up` as it can).
+  void look_at(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
+  // Bumped on every write to this object's transform or an ancestor's, so physics can tell a
+  // teleport from its own motion.
+  std::uint64_t transform_stamp() const;
+
+  // Components, in the order they were added.
+  template <class T, class... Args>
+  T& add_component(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned));
+    return ref;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> get_components() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Self first, then each ancestor.
+  template <class T>
+  T* get_component_in_parent() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (auto* t = o->get_component<T>()) return t;
+    return nullptr;
+  }
+  // Self first, then descendants depth first; inactive ones only when asked.
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (auto* t = get_component<T>()) return t;
+    for (auto& c : children_)
+      if (auto* t = c->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& c : children_) c->get_components_in_children<T>(out, include_inactive);
+  }
+
+ private:
+  friend class World;
+  friend class Scene;
+  friend class Component;
+
+  void attach(std::unique_ptr<Component> component);
+  void refresh_active(bool parent_active);
+  void mark_moved();
+  void set_scene_recursive(Scene* scene);
+
+  World* world_;
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = false;  // set when placed in a scene
+  bool destroying_ = false;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  std::uint64_t own_stamp_ = 0;
+};
+
+}  // namespace engine

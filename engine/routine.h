@@ -1,0 +1,158 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component and stepped by the world once per frame.
+//
+//   Routine Door::shut() {
+//     co_await wait_seconds(5);      // scaled time: stands still at time scale 0
+//     co_await wait_real_seconds(1); // unscaled time
+//     co_await next_frame();
+//     co_await wait_until([&] { return request->done; });
+//     co_await other_routine();      // runs another routine to its end, inline
+//   }
+//
+// A Routine is move-only and owns its coroutine frame; destroying it (a stopped routine) runs
+// the destructors of its locals. Waits hold no pointer to the world.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "engine/coro.h"
+
+namespace engine {
+
+using RoutineId = std::uint64_t;
+
+// What a suspended routine waits for. Checked by the world's routine step.
+struct Wait {
+  enum class Kind { None, ScaledSeconds, RealSeconds, Frames, Until };
+  Kind kind = Kind::None;
+  double seconds =
+      0;           // for the timed kinds: duration asked for; the world turns it into a due time
+  double due = 0;  // filled in by the world when the wait begins
+  std::uint64_t frames = 0;
+  std::uint64_t due_frame = 0;
+  std::function<bool()> condition;
+  bool armed = false;  // the world has turned `seconds`/`frames` into a due time
+};
+
+// Shared by a routine and every routine it awaits inline: where the innermost one is parked and
+// what it waits for.
+struct RoutineContext {
+  Wait wait;
+  coro::coroutine_handle<> leaf;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineContext* context = nullptr;
+    coro::coroutine_handle<> continuation;
+
+    Routine get_return_object() {
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        auto next = h.promise().continuation;
+        if (next) {
+          h.promise().context->leaf = next;
+          return next;
+        }
+        return coro::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() noexcept;  // game code never throws: a throw is a bug, we abort
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { reset(); }
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  bool done() const { return !handle_ || handle_.done(); }
+
+  // Awaiting a routine runs it inline; the awaiting routine continues when it ends.
+  bool await_ready() const noexcept { return done(); }
+  template <class P>
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
+    auto& mine = handle_.promise();
+    mine.context = parent.promise().context;
+    mine.continuation = parent;
+    mine.context->leaf = handle_;
+    return handle_;
+  }
+  void await_resume() const noexcept {}
+
+  // For the world: binds the routine to its context and runs it up to its first wait.
+  void begin(RoutineContext& context) {
+    handle_.promise().context = &context;
+    context.leaf = handle_;
+    handle_.resume();
+  }
+
+ private:
+  explicit Routine(coro::coroutine_handle<promise_type> h) : handle_(h) {}
+  void reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  coro::coroutine_handle<promise_type> handle_;
+};
+
+// The waits. Each parks the innermost routine and records what it waits for.
+struct WaitAwaiter {
+  Wait wait;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) noexcept {
+    RoutineContext* ctx = h.promise().context;
+    ctx->wait = std::move(wait);
+    ctx->leaf = h;
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits `seconds` of scaled game time (stands still while the time scale is 0).
+inline WaitAwaiter wait_seconds(double seconds) {
+  Wait w;
+  w.kind = Wait::Kind::ScaledSeconds;
+  w.seconds = seconds;
+  return {std::move(w)};
+}
+// Waits `seconds` of real (unscaled) time.
+inline WaitAwaiter wait_real_seconds(double seconds) {
+  Wait w;
+  w.kind = Wait::Kind::RealSeconds;
+  w.seconds = seconds;
+  return {std::move(w)};
+}
+// Resumes in the routine step of the next frame (or `n` frames later).
+inline WaitAwaiter next_frame(std::uint64_t n = 1) {
+  Wait w;
+  w.kind = Wait::Kind::Frames;
+  w.frames = n;
+  return {std::move(w)};
+}
+// Resumes in the first routine step at which `condition` holds (checked once per frame).
+inline WaitAwaiter wait_until(std::function<bool()> condition) {
+  Wait w;
+  w.kind = Wait::Kind::Until;
+  w.condition = std::move(condition);
+  return {std::move(w)};
+}
+
+}  // namespace engine

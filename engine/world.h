@@ -1,0 +1,250 @@
+#pragma once
+// The world: loaded scenes, time, the frame loop, routines and delayed calls, services, and the
+// application-wide pieces (log, stored settings, random numbers). One per running game; tests
+// make their own.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/service.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Settings;
+
+enum class LoadMode { Single, Additive };
+
+// An asynchronous scene load: progress rises from 0 to 0.9 over a few frames, then the scene is
+// built at the end of a frame and `done` turns true with progress 1.
+struct AsyncLoad {
+  std::string scene;
+  LoadMode mode = LoadMode::Single;
+  float progress = 0;
+  bool done = false;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- The frame, as its steps. frame() runs them all; a shell that draws in between calls
+  // update() and then end_frame().
+  //  1 main-thread queue (input events, service notifications)
+  //  2 physics steps: 0.02 s of scaled time each, at most 8 a frame, none at time scale 0
+  //  3 frame hooks, in creation order
+  //  4 routines, then delayed calls, whose time has come
+  //  5 animation
+  //  6 late-frame hooks
+  //  7 drawing (the draw hook)
+  //  8 end of frame: destructions, then scene loads, then stored settings made durable
+  void frame(double dt);
+  void update(double dt);
+  void end_frame();
+  std::function<void()> draw_hook;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  void set_time_scale(double scale);
+  double time_scale() const { return time_.time_scale; }
+
+  // ---- App pause: reaches every active, enabled component's on_app_pause. While the app is in
+  // the background the shell runs no game frame.
+  void send_app_pause(bool paused);
+  bool in_background() const { return in_background_; }
+
+  // ---- Scenes.
+  // The build list: names by index.
+  void set_build_list(std::vector<std::string> names);
+  const std::vector<std::string>& build_list() const { return build_list_; }
+  void register_scene(const std::string& name, SceneBuilder builder);
+  bool has_scene(const std::string& name) const;
+  // Loads at the end of the current frame. Unknown name or index: logs and does nothing.
+  void load_scene(const std::string& name, LoadMode mode = LoadMode::Single);
+  void load_scene(int build_index, LoadMode mode = LoadMode::Single);
+  std::shared_ptr<AsyncLoad> load_scene_async(const std::string& name,
+                                              LoadMode mode = LoadMode::Single);
+  std::shared_ptr<AsyncLoad> load_scene_async(int build_index, LoadMode mode = LoadMode::Single);
+  // Builds a scene right now (start-up and tests), outside any frame. Returns null if unknown.
+  Scene* load_scene_now(const std::string& name, LoadMode mode = LoadMode::Single);
+  // A scene outside the build list, built by `builder` right now (tests). Single replaces.
+  Scene* load_scene_now(const std::string& name, const SceneBuilder& builder,
+                        LoadMode mode = LoadMode::Single);
+  Scene* active_scene() const { return active_scene_; }
+  void set_active_scene(Scene* scene);
+  std::vector<Scene*> loaded_scenes() const;  // in load order, survivors' scene excluded
+  Scene* find_loaded_scene(std::string_view name) const;
+  int scene_frames_for_async_load = 6;
+  // The scene-loaded notification: after the new scene's created and enabled hooks. It ends when
+  // `owner` is destroyed.
+  void on_scene_loaded(Component& owner, std::function<void(Scene&, LoadMode)> handler);
+
+  // Marks the root of `object` to survive every later scene load; it lives for the process.
+  void keep_across_loads(Object& object);
+  Scene& survivors() { return *survivors_; }
+
+  // ---- Objects.
+  // A new root object in the scene being built, else in the active scene.
+  Object& create_object(std::string name);
+  // Deferred to the end of the frame; from now on the object and its components take no part.
+  void destroy(Object& object);
+  void destroy(Component& component);
+  // Path "A/B/C" from a scene root (any activation), or else the first active object of that name.
+  Object* find(std::string_view name_or_path) const;
+  Object* find_with_tag(std::string_view tag) const;  // active objects only
+  std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  // Every object in every loaded scene, survivors included, depth first.
+  void for_each_object(const std::function<void(Object&)>& fn) const;
+  template <class T>
+  T* find_object_of_type(bool include_inactive = false) const {
+    T* found = nullptr;
+    for_each_object([&](Object& o) {
+      if (found || o.destroying() || (!include_inactive && !o.active_in_hierarchy())) return;
+      found = o.get_component<T>();
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for_each_object([&](Object& o) {
+      if (o.destroying() || (!include_inactive && !o.active_in_hierarchy())) return;
+      for (T* t : o.get_components<T>()) out.push_back(t);
+    });
+    return out;
+  }
+
+  // ---- Services.
+  template <class T>
+  T& service() {
+    auto it = service_index_.find(std::type_index(typeid(T)));
+    if (it != service_index_.end()) return static_cast<T&>(*services_[it->second]);
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    service_index_.emplace(std::type_index(typeid(T)), services_.size());
+    services_.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* find_service() const {
+    auto it = service_index_.find(std::type_index(typeid(T)));
+    return it == service_index_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
+  }
+
+  // ---- Application-wide pieces.
+  Log& log() { return log_; }
+  Settings& settings() { return *settings_; }
+  // Replaces the stored settings (the shell opens the data dir's file).
+  void set_settings(std::unique_ptr<Settings> settings);
+  Random& random() { return random_; }
+  Application& app() { return app_; }
+  MainQueue& main_queue() { return main_queue_; }
+
+  // ---- For Component: routines and delayed calls.
+  RoutineId start_routine(Component& owner, Routine routine, std::string name);
+  void stop_routine(Component& owner, RoutineId id);
+  void stop_routines(Component& owner, const std::string* name);
+  bool routine_running(const Component& owner, const std::string& name) const;
+  std::size_t running_routines() const;
+  void add_delayed_call(Component& owner, const std::string& name, double delay, double rate);
+  void cancel_delayed_calls(Component& owner, const std::string* name);
+  bool has_delayed_call(const Component& owner, const std::string& name) const;
+
+  // ---- For Object and Component: lifecycle bookkeeping.
+  void component_attached(Component& c);
+  void component_live_changed(Component& c);
+  bool building() const { return building_ != nullptr; }
+  Scene* scene_being_built() const { return building_; }
+
+ private:
+  struct RunningRoutine;
+  struct DelayedCall;
+  struct PendingLoad {
+    std::string scene;
+    LoadMode mode;
+    std::shared_ptr<AsyncLoad> async;
+    int frames_waited = 0;
+  };
+  struct SceneListener {
+    Ref<Component> owner;
+    std::function<void(Scene&, LoadMode)> handler;
+  };
+
+  void begin_frame(double dt);
+  void deliver_queue();
+  void run_pending_starts();
+  void run_physics_steps();
+  void run_frame_hooks();
+  void run_routines();
+  void run_delayed_calls();
+  void run_animation();
+  void run_late_frame_hooks();
+  void flush_destroyed();
+  void run_scene_loads();
+  void flush_settings();
+
+  Scene* build_scene(const std::string& name, int build_index, const SceneBuilder& builder,
+                     LoadMode mode);
+  void unload_scene(Scene& scene);
+  void awaken(Object& root);
+  void free_object(std::unique_ptr<Object> object);
+  void release_component(Component& c);
+  void resume(RunningRoutine& r);
+  void arm(Wait& w) const;
+  bool wait_over(const Wait& w) const;
+  int build_index_of(const std::string& name) const;
+  void compact();
+
+  Time time_;
+  bool in_background_ = false;
+  std::vector<std::string> build_list_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> survivors_;
+  Scene* active_scene_ = nullptr;
+  Scene* building_ = nullptr;
+  std::vector<PendingLoad> pending_loads_;
+  std::vector<SceneListener> scene_listeners_;
+
+  // Every component in creation order; null once freed (compacted at the end of the frame).
+  std::vector<Component*> components_;
+  std::vector<Ref<Component>> pending_starts_;
+  std::vector<Ref<Object>> destroy_objects_;
+  std::vector<Ref<Component>> destroy_components_;
+  bool dirty_components_ = false;
+
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+  RoutineId next_routine_id_ = 1;
+  std::vector<std::unique_ptr<DelayedCall>> delayed_;
+  std::uint64_t next_call_serial_ = 1;
+
+  std::vector<std::unique_ptr<Service>> services_;
+  std::map<std::type_index, std::size_t> service_index_;
+
+  Log log_;
+  std::unique_ptr<Settings> settings_;
+  Random random_;
+  Application app_;
+  MainQueue main_queue_;
+  double physics_accumulator_ = 0;
+};
+
+}  // namespace engine
