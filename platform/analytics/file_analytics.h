@@ -1,0 +1,66 @@
+#pragma once
+// The shipped analytics service: every event becomes one JSON line appended to
+// `<data-dir>/analytics.jsonl`: {"time":"2024-05-01T12:00:00.123Z","name":N,"params":{P:V}}.
+//
+// Each line is written and flushed at once on the calling thread. An append plus fflush to a
+// local file costs microseconds, far less than a frame, so there is no writer thread: the
+// planned browser build wants no thread but the web worker.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/main_queue.h"
+#include "platform/analytics/analytics.h"
+
+namespace platform {
+
+class FileAnalytics : public Analytics {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  // Creates `data_dir` if needed and opens the file for appending. If that fails, one line goes
+  // to `log` and events are kept in memory only; start-up still succeeds, since the game must
+  // not care where its events end up. `clock` stamps each line (system time by default).
+  FileAnalytics(const std::filesystem::path& data_dir, engine::MainQueue& queue, engine::Log& log,
+                Clock clock = {});
+  ~FileAnalytics() override;
+  FileAnalytics(const FileAnalytics&) = delete;
+  FileAnalytics& operator=(const FileAnalytics&) = delete;
+
+  // Both complete successfully during a later MainQueue::drain; the consent list is empty,
+  // the desktop asks the player for nothing.
+  void initialize_core(std::function<void(AnalyticsResult)> done) override;
+  void check_required_consents(std::function<void(ConsentResult)> done) override;
+
+  // Main thread only. The line is on disk (flushed) when these return, unless writing failed.
+  void record_event(const std::string& name, const std::string& param,
+                    const AnalyticsValue& value) override;
+  void record_named_event(const std::string& name) override;
+
+  // Every event recorded in this run, oldest first, whether or not it reached the file.
+  const std::vector<AnalyticsEvent>& events() const { return events_; }
+  // False once opening or a write has failed: from then on events stay in memory only.
+  bool writing() const { return file_ != nullptr; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  void record(AnalyticsEvent event);
+  void stop_writing(const char* what, int error);
+
+  engine::MainQueue& queue_;
+  engine::Log& log_;
+  Clock clock_;
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+  std::vector<AnalyticsEvent> events_;
+};
+
+// ISO-8601 UTC with milliseconds, e.g. "2024-05-01T12:00:00.123Z".
+std::string iso8601_utc(std::chrono::system_clock::time_point t);
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/net/link_opener.h"
+
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+#include "platform/net/process_launch.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kStoreWeb = "https://play.google.com/store";
+
+bool starts_with_nocase(const std::string& s, const std::string& prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Spaces and control bytes have no place in a link, and refusing them keeps log lines and the
+// opener's argument one clean token.
+bool has_bad_bytes(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c <= 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+// A web address needs a host right after "//".
+bool has_host(const std::string& url, std::size_t after_scheme) {
+  if (after_scheme >= url.size()) return false;
+  const char c = url[after_scheme];
+  return c != '/' && c != '?' && c != '#';
+}
+
+// The value of `key` in a query string "a=1&key=v", if present and not empty.
+bool has_query_value(const std::string& query, const std::string& key) {
+  std::size_t pos = 0;
+  while (pos <= query.size()) {
+    std::size_t end = query.find('&', pos);
+    if (end == std::string::npos) end = query.size();
+    const std::string part = query.substr(pos, end - pos);
+    if (part.size() > key.size() + 1 && part.compare(0, key.size() + 1, key + "=") == 0) {
+      return true;
+    }
+    pos = end + 1;
+  }
+  return false;
+}
+
+std::string printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+LinkOpener::LinkOpener(engine::Log& log, Launcher launcher)
+    : log_(log), launcher_(launcher ? std::move(launcher) : Launcher(launch_detached)) {}
+
+std::optional<std::string> LinkOpener::desktop_target(const std::string& url) {
+  if (url.empty() || has_bad_bytes(url)) return std::nullopt;
+  if (starts_with_nocase(url, "https://")) {
+    if (!has_host(url, 8)) return std::nullopt;
+    return url;
+  }
+  if (starts_with_nocase(url, "http://")) {
+    if (!has_host(url, 7)) return std::nullopt;
+    return url;
+  }
+  if (starts_with_nocase(url, "market://")) {
+    const std::string rest = url.substr(9);
+    if (rest.compare(0, 8, "details?") == 0 && has_query_value(rest.substr(8), "id")) {
+      return std::string(kStoreWeb) + "/apps/" + rest;
+    }
+    if (rest.compare(0, 7, "search?") == 0 && has_query_value(rest.substr(7), "q")) {
+      return std::string(kStoreWeb) + "/" + rest;
+    }
+  }
+  return std::nullopt;
+}
+
+bool LinkOpener::open(const std::string& url) {
+  auto target = desktop_target(url);
+  if (!target) {
+    log_.write("open link refused: \"" + printable(url) + "\"");
+    return false;
+  }
+  opened_.push_back(OpenedLink{url, *target});
+  if (launch_enabled_) {
+    std::string error;
+    if (!launcher_({"xdg-open", *target}, error)) {
+      log_.write("open link: cannot start xdg-open: " + error);
+    }
+  }
+  return true;
+}
+
+}  // namespace platform
