@@ -1,0 +1,476 @@
+#include "engine/web.h"
+
+#include <curl/curl.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#ifndef BW_VERSION
+#define BW_VERSION "dev"
+#endif
+
+namespace engine {
+namespace {
+
+// What the worker found out about one request; copied into the WebRequest by deliver().
+struct Outcome {
+  std::weak_ptr<WebRequest> target;
+  bool network_error = false;
+  bool protocol_error = false;
+  long status = 0;
+  std::string error;
+  std::string body;
+  Picture picture;
+};
+
+struct Job {
+  std::weak_ptr<WebRequest> target;
+  std::string url;
+  WebKind kind = WebKind::Text;
+};
+
+Outcome failed(std::weak_ptr<WebRequest> target, std::string error) {
+  Outcome o;
+  o.target = std::move(target);
+  o.network_error = true;
+  o.error = std::move(error);
+  return o;
+}
+
+// Empty when the address may go to the network, else why not. Checked before curl sees it, so a
+// file:// or any other scheme never reaches a protocol handler; the curl protocol list guards
+// redirects.
+std::string refusal(const std::string& url) {
+  for (unsigned char c : url) {
+    if (c < 0x20 || c == 0x7f) return "malformed address";
+  }
+  auto has_scheme = [&](const char* scheme) {
+    size_t n = std::strlen(scheme);
+    if (url.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return true;
+  };
+  if (has_scheme("http://") || has_scheme("https://")) return {};
+  return "unsupported address (only http and https)";
+}
+
+// Decodes on the worker so a large icon never stalls a frame. The header is read first so a
+// picture over the side limit is refused before any pixel memory is taken.
+bool decode_picture(const std::string& bytes, int max_side, Picture& out, std::string& error) {
+  if (bytes.empty()) {
+    error = "not a picture: empty body";
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    error = "not a picture: too many bytes";
+    return false;
+  }
+  auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  int len = static_cast<int>(bytes.size());
+  // Another part of the program may flip pictures for its own use; ours are always top down.
+  stbi_set_flip_vertically_on_load_thread(0);
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
+    const char* why = stbi_failure_reason();
+    error = std::string("not a picture: ") + (why ? why : "unknown format");
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > max_side || h > max_side) {
+    error = "picture too large: " + std::to_string(w) + "x" + std::to_string(h) + " (at most " +
+            std::to_string(max_side) + " pixels a side)";
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+  if (!pixels) {
+    const char* why = stbi_failure_reason();
+    error = std::string("picture could not be decoded: ") + (why ? why : "unknown reason");
+    return false;
+  }
+  try {
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  } catch (...) {
+    stbi_image_free(pixels);
+    out = Picture{};
+    error = "picture could not be decoded: out of memory";
+    return false;
+  }
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool curl_ready() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ok;
+}
+
+}  // namespace
+
+struct WebClient::Impl {
+  // One transfer on the worker, alive from curl_multi_add_handle to its removal.
+  struct Transfer {
+    Job job;
+    CURL* easy = nullptr;
+    size_t limit = 0;
+    bool over_limit = false;
+    bool out_of_memory = false;
+    std::string body;
+    std::string status_line;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+  };
+
+  explicit Impl(WebLimits l) : limits(l) {}
+
+  WebLimits limits;
+
+  mutable std::mutex mutex;
+  std::deque<Job> queued;         // guarded by mutex
+  std::vector<Outcome> finished;  // guarded by mutex
+  size_t outstanding = 0;         // guarded by mutex: requested and not yet delivered
+  bool stopping = false;          // guarded by mutex
+
+  // Created on the main thread before the worker starts and cleaned up after it is joined;
+  // in between only the worker drives it (curl_multi_wakeup is safe from any thread).
+  CURLM* multi = nullptr;
+  std::thread worker;
+
+  // Main thread only: every request not yet known to be done, so the destructor can cancel
+  // those whose result never came back.
+  std::vector<std::weak_ptr<WebRequest>> issued;
+
+  // Main thread.
+  bool ensure_worker();
+  void stop_worker();
+
+  // Worker thread.
+  void run();
+  bool step(std::vector<std::unique_ptr<Transfer>>& active);
+  void begin(Job job, std::vector<std::unique_ptr<Transfer>>& active, std::vector<Outcome>& out);
+  Outcome finish(Transfer& t, CURLcode code);
+  void end(Transfer& t);
+
+  static size_t on_body(char* data, size_t size, size_t count, void* user);
+  static size_t on_header(char* data, size_t size, size_t count, void* user);
+};
+
+bool WebClient::Impl::ensure_worker() {
+  if (worker.joinable()) return true;
+  if (!curl_ready()) return false;
+  multi = curl_multi_init();
+  if (!multi) return false;
+  // Enough for a feed and a screenful of icons at once; curl queues the rest.
+  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
+  try {
+    worker = std::thread([this] { run(); });
+  } catch (...) {
+    curl_multi_cleanup(multi);
+    multi = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void WebClient::Impl::stop_worker() {
+  if (!worker.joinable()) return;
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  curl_multi_wakeup(multi);
+  worker.join();
+  curl_multi_cleanup(multi);
+  multi = nullptr;
+}
+
+size_t WebClient::Impl::on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t bytes = size * count;
+  // Counted here and not only through CURLOPT_MAXFILESIZE, which trusts Content-Length and is
+  // blind to chunked or unsized bodies.
+  if (bytes > t->limit - t->body.size()) {
+    t->over_limit = true;
+    return 0;
+  }
+  try {
+    t->body.append(data, bytes);
+  } catch (...) {
+    t->out_of_memory = true;
+    return 0;
+  }
+  return bytes;
+}
+
+size_t WebClient::Impl::on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t bytes = size * count;
+  // Each response of a redirect chain starts with its status line; the last one is the answer.
+  if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+    try {
+      t->status_line.assign(data, bytes);
+      while (!t->status_line.empty() &&
+             (t->status_line.back() == '\r' || t->status_line.back() == '\n' ||
+              t->status_line.back() == ' ')) {
+        t->status_line.pop_back();
+      }
+    } catch (...) {
+      t->status_line.clear();
+    }
+  }
+  return bytes;
+}
+
+void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& active,
+                            std::vector<Outcome>& out) {
+  auto t = std::make_unique<Transfer>();
+  t->job = std::move(job);
+  t->limit = t->job.kind == WebKind::Picture ? limits.max_picture_bytes : limits.max_text_bytes;
+  t->easy = curl_easy_init();
+  if (!t->easy) {
+    out.push_back(failed(t->job.target, "could not start the request"));
+    return;
+  }
+  CURL* e = t->easy;
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value) {
+    ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, t->job.url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, static_cast<long>(limits.max_redirects));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
+  set(CURLOPT_TIMEOUT_MS, limits.total_timeout_ms);
+  set(CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes_per_s);
+  set(CURLOPT_LOW_SPEED_TIME, limits.low_speed_time_s);
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_ACCEPT_ENCODING, "");
+  set(CURLOPT_USERAGENT, "Brindlewick/" BW_VERSION);
+  set(CURLOPT_WRITEFUNCTION, &Impl::on_body);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
+  set(CURLOPT_HEADERFUNCTION, &Impl::on_header);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(t.get()));
+  set(CURLOPT_ERRORBUFFER, t->error_buffer);
+  // A request that cannot carry every safety option does not go out at all.
+  if (!ok || curl_multi_add_handle(multi, e) != CURLM_OK) {
+    out.push_back(failed(t->job.target, "could not set up the request"));
+    curl_easy_cleanup(e);
+    return;
+  }
+  active.push_back(std::move(t));
+}
+
+Outcome WebClient::Impl::finish(Transfer& t, CURLcode code) {
+  Outcome o;
+  o.target = t.job.target;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &o.status);
+  if (code != CURLE_OK) {
+    o.network_error = true;
+    if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
+      o.error = "response body over the limit of " + std::to_string(t.limit) + " bytes";
+    } else if (t.out_of_memory) {
+      o.error = "out of memory for the response body";
+    } else if (t.error_buffer[0] != '\0') {
+      o.error = t.error_buffer;
+    } else {
+      o.error = curl_easy_strerror(code);
+    }
+    return o;
+  }
+  if (o.status >= 400) {
+    o.protocol_error = true;
+    o.error = t.status_line.empty() ? "HTTP status " + std::to_string(o.status) : t.status_line;
+    o.body = std::move(t.body);
+    return o;
+  }
+  if (t.job.kind == WebKind::Text) {
+    o.body = std::move(t.body);
+    return o;
+  }
+  if (!decode_picture(t.body, limits.max_picture_side, o.picture, o.error)) {
+    o.body = std::move(t.body);
+  }
+  return o;
+}
+
+void WebClient::Impl::end(Transfer& t) {
+  curl_multi_remove_handle(multi, t.easy);
+  curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+}
+
+bool WebClient::Impl::step(std::vector<std::unique_ptr<Transfer>>& active) {
+  std::deque<Job> incoming;
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) return false;
+    incoming.swap(queued);
+  }
+  std::vector<Outcome> out;
+  for (auto& job : incoming) {
+    if (job.target.expired()) {
+      out.push_back(failed(std::move(job.target), "cancelled"));
+    } else {
+      begin(std::move(job), active, out);
+    }
+  }
+
+  int running = 0;
+  curl_multi_perform(multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    CURL* easy = msg->easy_handle;
+    CURLcode code = msg->data.result;
+    for (size_t i = 0; i < active.size(); ++i) {
+      if (active[i]->easy != easy) continue;
+      out.push_back(finish(*active[i], code));
+      end(*active[i]);
+      active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  // Nobody holds the request any more: stop spending bandwidth on it.
+  for (size_t i = 0; i < active.size();) {
+    if (active[i]->job.target.expired()) {
+      out.push_back(failed(active[i]->job.target, "cancelled"));
+      end(*active[i]);
+      active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+
+  std::lock_guard lock(mutex);
+  for (auto& o : out) finished.push_back(std::move(o));
+  return true;
+}
+
+void WebClient::Impl::run() {
+  std::vector<std::unique_ptr<Transfer>> active;
+  for (;;) {
+    try {
+      if (!step(active)) break;
+    } catch (...) {
+      // Only allocation fails in a step; keep serving the other transfers.
+    }
+    // Wakes early for curl's own timers, new jobs and stopping; the cap bounds how long an
+    // abandoned request keeps its connection.
+    curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+  }
+  // The client cancels the requests that were still open; only curl's handles are ours to free.
+  for (auto& t : active) end(*t);
+}
+
+WebClient::WebClient(WebLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
+
+WebClient::~WebClient() {
+  impl_->stop_worker();
+  deliver();
+  for (auto& weak : impl_->issued) {
+    std::shared_ptr<WebRequest> r = weak.lock();
+    if (!r || r->done) continue;
+    r->network_error = true;
+    r->error = "cancelled";
+    r->done = true;
+  }
+}
+
+std::shared_ptr<WebRequest> WebClient::get_text(const std::string& url) {
+  return start(url, WebKind::Text);
+}
+
+std::shared_ptr<WebRequest> WebClient::get_picture(const std::string& url) {
+  return start(url, WebKind::Picture);
+}
+
+std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kind) {
+  std::shared_ptr<WebRequest> request;
+  try {
+    request = std::make_shared<WebRequest>();
+    request->url = url;
+    request->kind = kind;
+  } catch (...) {
+    // Out of memory: hand out a request that is already over rather than throw. Every string
+    // here fits the small-string buffer, so this allocates nothing.
+    static WebRequest spare = [] {
+      WebRequest r;
+      r.done = true;
+      r.network_error = true;
+      r.error = "out of memory";
+      return r;
+    }();
+    return std::shared_ptr<WebRequest>(std::shared_ptr<WebRequest>{}, &spare);
+  }
+  try {
+    impl_->issued.push_back(request);
+    std::string why = refusal(url);
+    if (why.empty() && !impl_->ensure_worker()) why = "web requests are unavailable";
+    std::lock_guard lock(impl_->mutex);
+    if (!why.empty()) {
+      impl_->finished.push_back(failed(request, std::move(why)));
+      ++impl_->outstanding;
+      return request;
+    }
+    impl_->queued.push_back(Job{request, url, kind});
+    ++impl_->outstanding;
+  } catch (...) {
+    request->done = true;
+    request->network_error = true;
+    request->error = "out of memory";
+    return request;
+  }
+  curl_multi_wakeup(impl_->multi);
+  return request;
+}
+
+void WebClient::deliver() {
+  std::vector<Outcome> batch;
+  {
+    std::lock_guard lock(impl_->mutex);
+    batch.swap(impl_->finished);
+    impl_->outstanding -= std::min(impl_->outstanding, batch.size());
+  }
+  if (batch.empty()) return;
+  for (auto& o : batch) {
+    std::shared_ptr<WebRequest> r = o.target.lock();
+    if (!r || r->done) continue;
+    r->network_error = o.network_error;
+    r->protocol_error = o.protocol_error;
+    r->status = o.status;
+    r->error = std::move(o.error);
+    r->body = std::move(o.body);
+    r->picture = std::move(o.picture);
+    r->done = true;
+  }
+  auto& issued = impl_->issued;
+  issued.erase(std::remove_if(issued.begin(), issued.end(),
+                              [](const std::weak_ptr<WebRequest>& w) {
+                                auto r = w.lock();
+                                return !r || r->done;
+                              }),
+               issued.end());
+}
+
+bool WebClient::idle() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->outstanding == 0;
+}
+
+}  // namespace engine

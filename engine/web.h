@@ -1,0 +1,93 @@
+#pragma once
+// Web requests: text or a picture fetched by address on one background worker, handed to the
+// main thread once per frame. Game code awaits a request by watching `done`.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A decoded picture: 8-bit RGBA, rows top to bottom, width * height * 4 bytes.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+enum class WebKind { Text, Picture };
+
+// One request, shared between the game and the web client. The game only reads it; every field
+// but `url` and `kind` is written once, on the main thread, by WebClient::deliver().
+//
+// Outcomes, once `done`:
+// - success: both flags false, `error` empty, `status` the final HTTP status (< 400); `body`
+//   holds the text (a text request) or `picture` the decoded picture (a picture request, whose
+//   body is then dropped).
+// - network_error: no usable HTTP response: connection refused, DNS failure, TLS failure, time-out,
+//   stalled transfer, too many redirects, an address or redirect that is not http or https, a
+//   body over the size limit, or "cancelled" (the client went away first). `error` says which;
+//   `body` and `picture` are empty; `status` is the last status seen, 0 when none arrived.
+// - protocol_error: the server answered with a status >= 400. `status` is that status, `error`
+//   its status line (e.g. "HTTP/1.1 404 Not Found"), `body` the body it sent, for either kind.
+// - a picture request whose body is not a picture, or a picture over the side limit: both flags
+//   false, `error` says why, `picture` empty, `body` keeps the bytes that arrived. So a picture
+//   is usable exactly when `error` is empty.
+struct WebRequest {
+  std::string url;
+  WebKind kind = WebKind::Text;
+  bool done = false;
+  bool network_error = false;
+  bool protocol_error = false;
+  long status = 0;
+  std::string error;
+  std::string body;
+  Picture picture;
+};
+
+struct WebLimits {
+  long connect_timeout_ms = 10000, total_timeout_ms = 30000;
+  // A transfer slower than this many bytes per second for this many seconds is abandoned.
+  long low_speed_bytes_per_s = 1, low_speed_time_s = 15;
+  // Body sizes after any content decoding; a text limit for text requests, a picture limit for
+  // picture requests (error bodies included).
+  size_t max_text_bytes = 1 << 20, max_picture_bytes = 4 << 20;
+  int max_picture_side = 4096;
+  int max_redirects = 5;
+};
+
+// Runs requests on one worker thread, started by the first request; several may be in flight.
+// Only http and https are spoken, for redirects too, with TLS verification on. Every member is
+// for the main thread. Nothing here throws.
+class WebClient {
+ public:
+  explicit WebClient(WebLimits limits = {});
+  // Stops the worker. Results that had finished are handed over; every unfinished request ends
+  // done with network_error and the error "cancelled". Main thread, like deliver().
+  ~WebClient();
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+  // Starts a request and returns it, never null, with `done` false. An address that is not
+  // http:// or https:// is refused at once without touching the network: it ends with
+  // network_error on the next deliver(). A request the game releases before it is done is
+  // abandoned: its transfer stops and its result is thrown away.
+  std::shared_ptr<WebRequest> get_text(const std::string& url);
+  std::shared_ptr<WebRequest> get_picture(const std::string& url);
+
+  // Main thread, once per frame: fills in every result that finished since the last call and
+  // sets its `done`. Results never reach a WebRequest any other way, so game code reads them
+  // without locks.
+  void deliver();
+
+  // True when nothing is queued, running or finished but not yet delivered.
+  bool idle() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
