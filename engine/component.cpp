@@ -11,6 +11,26 @@ World& Component::world() const {
   return object_->world();
 }
 
+Component::Names& Component::names() {
+  if (!names_) names_ = std::make_unique<Names>();
+  return *names_;
+}
+
+void Component::on_frame() {
+  uses_frame_ = false;
+  world().hook_lists_dirty_ = true;
+}
+
+void Component::on_physics_step() {
+  uses_physics_ = false;
+  world().hook_lists_dirty_ = true;
+}
+
+void Component::on_late_frame() {
+  uses_late_ = false;
+  world().hook_lists_dirty_ = true;
+}
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -21,6 +41,7 @@ void Component::update_live() {
   const bool now = enabled_ && created_ && !destroying_ && object_->active_in_hierarchy();
   if (now == live_) return;
   live_ = now;
+  ticking_ = live_ && started_;
   world().component_live_changed(*this);
   if (now)
     on_enable();
@@ -37,8 +58,8 @@ RoutineId Component::start_routine(Routine routine, std::string name) {
 }
 
 RoutineId Component::start_routine(const std::string& name) {
-  auto it = routine_factories_.find(name);
-  if (it == routine_factories_.end()) {
+  auto it = names().routines.find(name);
+  if (it == names_->routines.end()) {
     log("Routine '" + name + "' is not known on " + object_->name());
     return 0;
   }
@@ -59,11 +80,11 @@ bool Component::routine_running(const std::string& name) const {
 }
 
 void Component::register_routine(const std::string& name, std::function<Routine()> factory) {
-  routine_factories_[name] = std::move(factory);
+  names().routines[name] = std::move(factory);
 }
 
 void Component::register_method(const std::string& name, std::function<void()> method) {
-  methods_[name] = std::move(method);
+  names().methods[name] = std::move(method);
 }
 
 void Component::invoke(const std::string& name, double delay_seconds) {
@@ -90,8 +111,8 @@ bool Component::is_invoking(const std::string& name) const {
 }
 
 bool Component::call_method(const std::string& name) {
-  auto it = methods_.find(name);
-  if (it == methods_.end()) {
+  auto it = names().methods.find(name);
+  if (it == names_->methods.end()) {
     log("Method '" + name + "' is not known on " + object_->name());
     return false;
   }

@@ -5,9 +5,11 @@
 // routines and delayed calls, animation, late-frame hooks, drawing, end of frame.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/component_pool.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -21,6 +23,12 @@ class Component : public Tracked {
  public:
   Component() = default;
   ~Component() override;
+
+  // Components come from the component pool (see engine/component_pool.h).
+  static void* operator new(std::size_t size) { return component_pool::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    component_pool::release(p, size);
+  }
 
   Object& object() const { return *object_; }
   World& world() const;
@@ -80,11 +88,11 @@ class Component : public Tracked {
   // Once, before the first frame hook.
   virtual void on_start() {}
   // Once per frame while enabled and active.
-  virtual void on_frame() {}
+  virtual void on_frame();
   // Once per fixed 0.02 s physics step of scaled time, before the physics world steps.
-  virtual void on_physics_step() {}
+  virtual void on_physics_step();
   // Once per frame after animation.
-  virtual void on_late_frame() {}
+  virtual void on_late_frame();
   // A rigid body entered or left a trigger volume this component's object takes part in; `other`
   // is the collider on the far side.
   virtual void on_trigger_enter(Collider& other) { (void)other; }
@@ -108,9 +116,21 @@ class Component : public Tracked {
   bool started_ = false;
   bool start_pending_ = false;
   bool live_ = false;
+  bool ticking_ = false;  // live_ && started_: the one flag the per-frame loops test
   bool destroying_ = false;
-  std::unordered_map<std::string, std::function<Routine()>> routine_factories_;
-  std::unordered_map<std::string, std::function<void()>> methods_;
+  // Cleared the first time the base version of a per-frame hook runs: the world then drops this
+  // component from that hook's list, so the loops only visit components that do something.
+  bool uses_frame_ = true;
+  bool uses_physics_ = true;
+  bool uses_late_ = true;
+  // Names for routines and methods, made on first registration: most components have none, and
+  // a small component keeps the frame loop's walk over memory short.
+  struct Names {
+    std::unordered_map<std::string, std::function<Routine()>> routines;
+    std::unordered_map<std::string, std::function<void()>> methods;
+  };
+  std::unique_ptr<Names> names_;
+  Names& names();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/settings.h"
 
@@ -104,6 +105,7 @@ void World::run_pending_starts() {
       c->start_pending_ = false;
       if (c->started_ || !c->live_) continue;
       c->started_ = true;
+      c->ticking_ = c->live_;
       c->on_start();
     }
   }
@@ -122,10 +124,10 @@ void World::run_physics_steps() {
     time_.fixed_time += Time::kFixedStep;
     time_.in_physics_step = true;
     // Index loop over a growing list: components added by a hook join from the next step.
-    const std::size_t n = components_.size();
+    const std::size_t n = physics_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_) c->on_physics_step();
+      Component* c = physics_list_[i];
+      if (c->ticking_) c->on_physics_step();
     }
     for (auto& s : services_) s->on_physics_step(Time::kFixedStep);
     time_.in_physics_step = false;
@@ -134,19 +136,33 @@ void World::run_physics_steps() {
 }
 
 void World::run_frame_hooks() {
-  const std::size_t n = components_.size();
+  const std::size_t n = frame_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->on_frame();
+    Component* c = frame_list_[i];
+    if (c->ticking_) c->on_frame();
   }
+  prune_hook_lists();
 }
 
 void World::run_late_frame_hooks() {
-  const std::size_t n = components_.size();
+  const std::size_t n = late_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->on_late_frame();
+    Component* c = late_list_[i];
+    if (c->ticking_) c->on_late_frame();
   }
+  prune_hook_lists();
+}
+
+void World::prune_hook_lists() {
+  if (!hook_lists_dirty_) return;
+  hook_lists_dirty_ = false;
+  auto prune = [](std::vector<Component*>& list, bool Component::*uses) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return !(c->*uses); }),
+               list.end());
+  };
+  prune(frame_list_, &Component::uses_frame_);
+  prune(physics_list_, &Component::uses_physics_);
+  prune(late_list_, &Component::uses_late_);
 }
 
 void World::run_animation() {
@@ -322,6 +338,9 @@ bool World::has_delayed_call(const Component& owner, const std::string& name) co
 
 void World::component_attached(Component& c) {
   components_.push_back(&c);
+  frame_list_.push_back(&c);
+  physics_list_.push_back(&c);
+  late_list_.push_back(&c);
   Object& o = c.object();
   if (o.active_in_hierarchy() && !o.destroying()) {
     c.created_ = true;
@@ -375,9 +394,7 @@ void World::release_component(Component& c) {
   for (auto& s : services_) s->on_component_destroyed(c);
   stop_routines(c, nullptr);
   cancel_delayed_calls(c, nullptr);
-  auto it = std::find(components_.begin(), components_.end(), &c);
-  if (it != components_.end()) *it = nullptr;
-  dirty_components_ = true;
+  released_.push_back(&c);
 }
 
 void World::free_object(std::unique_ptr<Object> object) {
@@ -426,10 +443,14 @@ void World::flush_destroyed() {
 }
 
 void World::compact() {
-  if (!dirty_components_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                    components_.end());
-  dirty_components_ = false;
+  if (released_.empty()) return;
+  // Pointers only, never dereferenced: the components are freed already.
+  std::unordered_set<const Component*> gone(released_.begin(), released_.end());
+  released_.clear();
+  for (auto* list : {&components_, &frame_list_, &physics_list_, &late_list_})
+    list->erase(
+        std::remove_if(list->begin(), list->end(), [&](Component* c) { return gone.count(c) > 0; }),
+        list->end());
 }
 
 Object* World::find(std::string_view name_or_path) const {
@@ -487,7 +508,7 @@ void World::send_app_pause(bool paused) {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->live_) c->on_app_pause(paused);
+    if (c->live_) c->on_app_pause(paused);
   }
 }
 

@@ -224,12 +224,21 @@ class World {
   std::vector<PendingLoad> pending_loads_;
   std::vector<SceneListener> scene_listeners_;
 
-  // Every component in creation order; null once freed (compacted at the end of the frame).
+  friend class Component;
+
+  // Every component in creation order, and the subsets whose per-frame hooks do something.
+  // Freed components are collected in released_ and taken out of all four by compact(), which
+  // runs before any of the lists is walked again.
   std::vector<Component*> components_;
+  std::vector<Component*> frame_list_;
+  std::vector<Component*> physics_list_;
+  std::vector<Component*> late_list_;
+  std::vector<Component*> released_;
+  bool hook_lists_dirty_ = false;
+  void prune_hook_lists();
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Ref<Object>> destroy_objects_;
   std::vector<Ref<Component>> destroy_components_;
-  bool dirty_components_ = false;
 
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   RoutineId next_routine_id_ = 1;

@@ -1,0 +1,78 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/object.h"
+#include "engine/web.h"
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> next_canvas_serial{1};
+}  // namespace
+
+Canvas::Canvas() : creation_serial_(next_canvas_serial++) {}
+
+void RawPicture::set_texture(std::shared_ptr<const Picture> picture) {
+  texture = std::move(picture);
+  ++texture_version;
+}
+
+void RawPicture::set_native_size() {
+  if (!texture) return;
+  rect.w = static_cast<float>(texture->width) / 1280.0f;
+  rect.h = static_cast<float>(texture->height) / 720.0f;
+}
+
+float Slider::normalized() const {
+  if (max <= min) return 0;
+  return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
+}
+
+Button::HandlerId Button::add_listener(std::function<void()> handler) {
+  const HandlerId id = next_id_++;
+  handlers_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(handler)));
+  return id;
+}
+
+void Button::remove_listener(HandlerId id) {
+  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
+                                 [&](const auto& h) { return h.first == id; }),
+                  handlers_.end());
+}
+
+void Button::remove_all_listeners() {
+  handlers_.clear();
+}
+
+bool Button::has_listener(HandlerId id) const {
+  return std::any_of(handlers_.begin(), handlers_.end(),
+                     [&](const auto& h) { return h.first == id; });
+}
+
+const RawPicture* Button::face() const {
+  return object().get_component<RawPicture>();
+}
+
+bool Button::touchable() const {
+  const RawPicture* f = face();
+  return f ? f->touch_target && f->enabled() : touch_target;
+}
+
+const UiRect& Button::hit_rect() const {
+  const RawPicture* f = face();
+  return f ? f->rect : rect;
+}
+
+bool Button::press() {
+  if (!is_active_and_enabled() || !interactable) return false;
+  // Walk a snapshot: handlers add and remove handlers. The shared pointers keep a handler alive
+  // while it runs even if it removes itself; the id check skips ones removed earlier in this press.
+  const auto snapshot = handlers_;
+  for (const auto& [id, handler] : snapshot)
+    if (has_listener(id)) (*handler)();
+  return true;
+}
+
+}  // namespace engine
