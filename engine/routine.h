@@ -5,7 +5,8 @@
 //     co_await wait_seconds(5);      // scaled time: stands still at time scale 0
 //     co_await wait_real_seconds(1); // unscaled time
 //     co_await next_frame();
-//     co_await wait_until([&] { return request->done; });
+//     co_await wait_until([&] { return ready; });
+//     co_await wait_for(request);    // a web request or scene load, until `done`
 //     co_await other_routine();      // runs another routine to its end, inline
 //   }
 //
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/coro.h"
@@ -153,6 +155,13 @@ inline WaitAwaiter wait_until(std::function<bool()> condition) {
   w.kind = Wait::Kind::Until;
   w.condition = std::move(condition);
   return {std::move(w)};
+}
+
+// Resumes once an asynchronous operation (a web request, a scene load: anything with a `done`
+// flag) has finished. An empty pointer never finishes.
+template <class Operation>
+WaitAwaiter wait_for(std::shared_ptr<Operation> op) {
+  return wait_until([op = std::move(op)] { return op && op->done; });
 }
 
 }  // namespace engine

@@ -505,6 +505,8 @@ void World::keep_across_loads(Object& object) {
 
 void World::send_app_pause(bool paused) {
   in_background_ = paused;
+  // A phone may end a backgrounded app without warning: what was stored must be on disk now.
+  if (paused) flush_settings();
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

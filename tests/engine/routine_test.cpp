@@ -220,3 +220,22 @@ TEST_F(DelayedCalls, UnknownMethodIsLoggedNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routines, WaitForAnAsynchronousOperation) {
+  auto op = std::make_shared<engine::AsyncLoad>();
+  auto r = [&](std::shared_ptr<engine::AsyncLoad> o) -> engine::Routine {
+    co_await engine::wait_for(o);
+    host->journal.push_back("loaded");
+  };
+  host->start_routine(r(op));
+  host->start_routine(r(nullptr));  // never finishes, never crashes
+  frames(2);
+  EXPECT_TRUE(host->journal.empty());
+  op->done = true;
+  frames(1);
+  EXPECT_THAT(host->journal, ElementsAre("loaded"));
+}
+
+}  // namespace
