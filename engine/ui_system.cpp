@@ -1,0 +1,140 @@
+#include "engine/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+struct CanvasGroup {
+  int sort_order = 0;
+  std::uint64_t serial = 0;  // 0: the default canvas, ahead of every real one of its order
+  std::vector<Widget*> widgets;
+};
+
+// Depth first from `o`; `group` is the index of the canvas the widgets found here belong to.
+void collect(Object& o, std::size_t group, std::vector<CanvasGroup>& groups) {
+  if (!o.active_in_hierarchy() || o.destroying()) return;
+  if (const Canvas* canvas = o.get_component<Canvas>()) {
+    if (!canvas->is_active_and_enabled()) return;
+    groups.push_back({canvas->sort_order, canvas->creation_serial(), {}});
+    group = groups.size() - 1;
+  }
+  for (auto& c : o.components())
+    if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->is_active_and_enabled())
+      groups[group].widgets.push_back(w);
+  for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), group, groups);
+}
+
+}  // namespace
+
+std::vector<Widget*> UiSystem::widgets_in_draw_order() const {
+  std::vector<CanvasGroup> groups(1);
+  auto walk_scene = [&](const Scene& s) {
+    for (auto& root : s.roots()) collect(*root, 0, groups);
+  };
+  for (Scene* s : world().loaded_scenes()) walk_scene(*s);
+  walk_scene(world().survivors());
+
+  std::stable_sort(groups.begin(), groups.end(), [](const CanvasGroup& a, const CanvasGroup& b) {
+    if (a.sort_order != b.sort_order) return a.sort_order < b.sort_order;
+    return a.serial < b.serial;
+  });
+  std::vector<Widget*> out;
+  for (auto& g : groups) out.insert(out.end(), g.widgets.begin(), g.widgets.end());
+  return out;
+}
+
+bool UiSystem::showing(const Widget& widget) const {
+  if (!widget.is_active_and_enabled()) return false;
+  for (const Object* o = &widget.object(); o; o = o->parent())
+    if (const Canvas* canvas = o->get_component<Canvas>(); canvas && !canvas->enabled())
+      return false;
+  return true;
+}
+
+Widget* UiSystem::hit_test(glm::vec2 point) const {
+  const auto widgets = widgets_in_draw_order();
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    Widget* w = *it;
+    // A button with a face is touched through the face, which has its own place in the order.
+    if (auto* b = dynamic_cast<Button*>(w); b && b->face()) continue;
+    if (w->touch_target && w->rect.contains(point)) return w;
+  }
+  return nullptr;
+}
+
+Button* UiSystem::owning_button(Widget* hit) {
+  return hit ? hit->object().get_component_in_parent<Button>() : nullptr;
+}
+
+Button* UiSystem::button_at(glm::vec2 point) const {
+  return owning_button(hit_test(point));
+}
+
+bool UiSystem::tap(glm::vec2 point) {
+  Button* b = button_at(point);
+  return b && press(*b);
+}
+
+bool UiSystem::can_press(const Button& button) const {
+  return button.interactable && button.touchable() && showing(button);
+}
+
+bool UiSystem::press(Button& button) {
+  if (!can_press(button)) return false;
+  return button.press();
+}
+
+void UiSystem::pointer_down(glm::vec2 point, int pointer) {
+  Pointer p;
+  Widget* hit = hit_test(point);
+  p.target = hit;
+  p.button = owning_button(hit);
+  p.position = point;
+  p.serial = next_pointer_serial_++;
+  pointers_[pointer] = std::move(p);
+}
+
+void UiSystem::pointer_move(glm::vec2 point, int pointer) {
+  auto it = pointers_.find(pointer);
+  if (it != pointers_.end()) it->second.position = point;
+}
+
+bool UiSystem::pointer_up(glm::vec2 point, int pointer) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return false;
+  Button* down_on = it->second.button.get();
+  // Forget the pointer before pressing: a handler may start new pointers or ask about drags.
+  pointers_.erase(it);
+  if (!down_on || button_at(point) != down_on) return false;
+  return press(*down_on);
+}
+
+void UiSystem::cancel_pointers() {
+  pointers_.clear();
+}
+
+bool UiSystem::pointer_held(int pointer) const {
+  return pointers_.count(pointer) != 0;
+}
+
+std::optional<glm::vec2> UiSystem::held_pointer_on(const Object& object) const {
+  const Pointer* best = nullptr;
+  for (auto& [id, p] : pointers_) {
+    (void)id;
+    const Widget* target = p.target.get();
+    if (!target || !target->is_active_and_enabled()) continue;
+    const Object& on = target->object();
+    if (&on != &object && !object.is_ancestor_of(on)) continue;
+    if (!best || p.serial < best->serial) best = &p;
+  }
+  if (!best) return std::nullopt;
+  return best->position;
+}
+
+}  // namespace engine

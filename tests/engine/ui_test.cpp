@@ -1,0 +1,449 @@
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/ui_system.h"
+#include "support/world_fixture.h"
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+template <class W>
+W& add_widget(engine::Object& o, engine::UiRect r) {
+  auto& w = o.add_component<W>();
+  w.rect = r;
+  return w;
+}
+
+class UiTest : public testing_support::WorldFixture {
+ protected:
+  engine::UiSystem& ui = world.service<engine::UiSystem>();
+
+  std::vector<std::string> draw_order_names() const {
+    std::vector<std::string> out;
+    for (engine::Widget* w : ui.widgets_in_draw_order()) out.push_back(w->object().name());
+    return out;
+  }
+  // A button that notes its name in the journal when its handlers run.
+  engine::Button& button(engine::Object& o, engine::UiRect r) {
+    auto& b = add_widget<engine::Button>(o, r);
+    b.add_listener([this, name = o.name()] { journal.push_back(name); });
+    return b;
+  }
+};
+
+// ---- Draw order
+
+TEST_F(UiTest, DrawOrderGoesByCanvasSortThenDepthFirstAndSkipsWhatIsNotShown) {
+  build([&](engine::Scene& s) {
+    // Made first but sorted last of the top-level canvases: sort order beats hierarchy.
+    auto& top = s.create_object("topCanvas");
+    top.add_component<engine::Canvas>().sort_order = 10;
+    add_widget<engine::Image>(top.create_child("top"), {});
+
+    auto& low = s.create_object("lowCanvas");
+    low.add_component<engine::Canvas>().sort_order = -1;
+    auto& panel = low.create_child("low");
+    add_widget<engine::Image>(panel, {});
+    add_widget<engine::Text>(panel.create_child("lowChild1").create_child("grand"), {});
+    add_widget<engine::Text>(panel.create_child("lowChild2"), {});
+    // A canvas further down orders on its own: above everything here.
+    auto& nested = panel.create_child("nestedCanvas");
+    nested.add_component<engine::Canvas>().sort_order = 20;
+    add_widget<engine::Image>(nested.create_child("nested"), {});
+    // Not shown: a disabled widget, an inactive object, a widget under a disabled canvas.
+    add_widget<engine::Image>(panel.create_child("disabledWidget"), {}).set_enabled(false);
+    auto& hidden = panel.create_child("hiddenObject");
+    add_widget<engine::Image>(hidden, {});
+    hidden.set_active(false);
+    auto& muted = s.create_object("mutedCanvas");
+    muted.add_component<engine::Canvas>().set_enabled(false);
+    add_widget<engine::Image>(muted.create_child("muted"), {});
+
+    // Equal sort orders go by creation; no canvas at all means the default one, first at 0.
+    auto& tie_a = s.create_object("tieA");
+    tie_a.add_component<engine::Canvas>();
+    add_widget<engine::Image>(tie_a, {});
+    add_widget<engine::Button>(s.create_object("loose"), {});
+    auto& tie_b = s.create_object("tieB");
+    tie_b.add_component<engine::Canvas>();
+    add_widget<engine::Image>(tie_b, {});
+  });
+
+  EXPECT_THAT(draw_order_names(),
+              ElementsAre("low", "grand", "lowChild2", "loose", "tieA", "tieB", "top", "nested"));
+
+  // Showing again puts a widget back at its place in the hierarchy.
+  world.find("lowCanvas/low/hiddenObject")->set_active(true);
+  world.find("mutedCanvas")->get_component<engine::Canvas>()->set_enabled(true);
+  // The muted canvas was made before tieA, after the default canvas.
+  EXPECT_THAT(draw_order_names(), ElementsAre("low", "grand", "lowChild2", "hiddenObject", "loose",
+                                              "muted", "tieA", "tieB", "top", "nested"));
+  EXPECT_FALSE(
+      ui.showing(*world.find("lowCanvas/low/disabledWidget")->get_component<engine::Image>()));
+  EXPECT_TRUE(ui.showing(*world.find("mutedCanvas/muted")->get_component<engine::Image>()));
+}
+
+// ---- Taps
+
+class UiTapTest : public UiTest {
+ protected:
+  void SetUp() override {
+    build([&](engine::Scene& s) {
+      auto& canvas = s.create_object("canvas");
+      canvas.add_component<engine::Canvas>();
+      button(canvas.create_child("back"), {0.1f, 0.1f, 0.3f, 0.3f});
+      auto& front = canvas.create_child("front");
+      button(front, {0.2f, 0.2f, 0.3f, 0.3f});
+      // A label over the whole button: not a touch target, so taps go through to it.
+      add_widget<engine::Text>(front.create_child("label"), {0.2f, 0.2f, 0.3f, 0.3f});
+      // An icon child that is a touch target: taps on it still belong to its button.
+      add_widget<engine::Image>(front.create_child("icon"), {0.45f, 0.45f, 0.1f, 0.1f})
+          .touch_target = true;
+      button(canvas.create_child("locked"), {0.6f, 0.1f, 0.2f, 0.2f}).interactable = false;
+      auto& ghost = canvas.create_child("ghost");
+      button(ghost, {0.6f, 0.4f, 0.1f, 0.1f});
+      ghost.set_active(false);
+      button(canvas.create_child("covered"), {0.6f, 0.6f, 0.3f, 0.3f});
+
+      auto& overlay = s.create_object("overlay");
+      overlay.add_component<engine::Canvas>().sort_order = 1;
+      add_widget<engine::Image>(overlay.create_child("panel"), {0.6f, 0.6f, 0.3f, 0.3f})
+          .touch_target = true;
+    });
+  }
+};
+
+TEST_F(UiTapTest, TapReachesTheTopmostButtonOrIsSwallowed) {
+  struct Case {
+    glm::vec2 point;
+    const char* pressed;  // "" when nothing may run
+  };
+  const Case cases[] = {
+      {{0.15f, 0.15f}, "back"},
+      {{0.25f, 0.25f}, "front"},  // both overlap here; front is drawn later, through its label
+      {{0.52f, 0.52f}, "front"},  // on the icon, outside the button's own rect
+      {{0.7f, 0.7f}, ""},         // the panel of a higher canvas covers "covered"
+      {{0.65f, 0.15f}, ""},       // not interactable: swallowed, not passed behind
+      {{0.65f, 0.45f}, ""},       // an inactive button is not there at all
+      {{0.95f, 0.05f}, ""},       // nothing there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tap at " << c.point.x << "," << c.point.y);
+    journal.clear();
+    const bool want = *c.pressed != '\0';
+    EXPECT_EQ(ui.tap(c.point), want);
+    if (want)
+      EXPECT_THAT(journal, ElementsAre(c.pressed));
+    else
+      EXPECT_THAT(journal, IsEmpty());
+  }
+  engine::Widget* swallower = ui.hit_test({0.7f, 0.7f});
+  ASSERT_NE(swallower, nullptr);
+  EXPECT_EQ(swallower->object().name(), "panel");
+  EXPECT_EQ(ui.button_at({0.7f, 0.7f}), nullptr);
+}
+
+TEST_F(UiTapTest, PressByObjectNeedsAShownInteractableButton) {
+  auto* canvas = world.find("canvas");
+  auto press = [&](const char* name) {
+    journal.clear();
+    const bool ok =
+        ui.press(*world.find(std::string("canvas/") + name)->get_component<engine::Button>());
+    EXPECT_EQ(ok, !journal.empty()) << name;
+    return ok;
+  };
+  // Press by object ignores what is in front: "covered" is under the panel but can be pressed.
+  EXPECT_TRUE(press("covered"));
+  EXPECT_FALSE(press("locked"));
+  EXPECT_FALSE(press("ghost"));
+
+  auto* back = world.find("canvas/back")->get_component<engine::Button>();
+  back->set_enabled(false);
+  EXPECT_FALSE(press("back"));
+  back->set_enabled(true);
+  canvas->get_component<engine::Canvas>()->set_enabled(false);
+  EXPECT_FALSE(press("back"));
+  EXPECT_FALSE(ui.tap({0.15f, 0.15f}));
+  canvas->get_component<engine::Canvas>()->set_enabled(true);
+  EXPECT_TRUE(press("back"));
+}
+
+TEST_F(UiTapTest, PointerPressesOnlyWhenLetGoOverTheButtonItWentDownOn) {
+  struct Case {
+    const char* what;
+    glm::vec2 down, move, up;
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"still", {0.15f, 0.15f}, {0.15f, 0.15f}, {0.15f, 0.15f}, "back"},
+      {"slides within", {0.15f, 0.15f}, {0.3f, 0.12f}, {0.3f, 0.12f}, "back"},
+      {"slides off", {0.15f, 0.15f}, {0.95f, 0.95f}, {0.95f, 0.95f}, ""},
+      {"slides onto another", {0.15f, 0.15f}, {0.45f, 0.45f}, {0.45f, 0.45f}, ""},
+      {"comes in from outside", {0.95f, 0.05f}, {0.15f, 0.15f}, {0.15f, 0.15f}, ""},
+      {"goes out and back", {0.15f, 0.15f}, {0.95f, 0.95f}, {0.16f, 0.16f}, "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    ui.pointer_down(c.down);
+    EXPECT_TRUE(ui.pointer_held());
+    ui.pointer_move(c.move);
+    EXPECT_THAT(journal, IsEmpty()) << "nothing runs before the pointer is let go";
+    const bool want = *c.pressed != '\0';
+    EXPECT_EQ(ui.pointer_up(c.up), want);
+    EXPECT_FALSE(ui.pointer_held());
+    if (want)
+      EXPECT_THAT(journal, ElementsAre(c.pressed));
+    else
+      EXPECT_THAT(journal, IsEmpty());
+  }
+  // Pointers are independent; an up without a down does nothing.
+  ui.pointer_down({0.15f, 0.15f}, 1);
+  ui.pointer_down({0.7f, 0.7f}, 2);
+  journal.clear();
+  EXPECT_FALSE(ui.pointer_up({0.7f, 0.7f}, 2));
+  EXPECT_TRUE(ui.pointer_up({0.15f, 0.15f}, 1));
+  EXPECT_FALSE(ui.pointer_up({0.15f, 0.15f}, 7));
+  EXPECT_THAT(journal, ElementsAre("back"));
+}
+
+// ---- Buttons with a picture face
+
+TEST_F(UiTest, ARawPictureFaceDecidesWhereAndWhetherItsButtonIsTouched) {
+  engine::Button* b = nullptr;
+  engine::RawPicture* face = nullptr;
+  build([&](engine::Scene& s) {
+    auto& o = s.create_object("promo");
+    face = &add_widget<engine::RawPicture>(o, {0.5f, 0.5f, 0.2f, 0.2f});
+    b = &button(o, {0.0f, 0.0f, 0.1f, 0.1f});
+  });
+  EXPECT_TRUE(ui.tap({0.6f, 0.6f}));
+  EXPECT_FALSE(ui.tap({0.05f, 0.05f})) << "the button's own rect is not where it is touched";
+  EXPECT_THAT(journal, ElementsAre("promo"));
+
+  // A picture still waiting for its download ignores touches: the button cannot be pressed.
+  face->touch_target = false;
+  EXPECT_FALSE(ui.tap({0.6f, 0.6f}));
+  EXPECT_FALSE(ui.press(*b));
+  face->touch_target = true;
+  face->set_enabled(false);
+  EXPECT_FALSE(ui.press(*b));
+  EXPECT_THAT(journal, ElementsAre("promo"));
+}
+
+// ---- Handlers
+
+// Binds its handler while enabled, the usual way a behaviour talks to its button.
+class ClickBinder : public engine::Component {
+ public:
+  explicit ClickBinder(int& clicks) : clicks_(&clicks) {}
+
+ protected:
+  void on_enable() override {
+    id_ = object().get_component<engine::Button>()->add_listener([this] { ++*clicks_; });
+  }
+  void on_disable() override { object().get_component<engine::Button>()->remove_listener(id_); }
+
+ private:
+  int* clicks_;
+  engine::Button::HandlerId id_ = 0;
+};
+
+TEST_F(UiTest, HandlerBoundOnEveryEnableRunsOncePerClickAfterTenCycles) {
+  int clicks = 0;
+  engine::Button* b = nullptr;
+  build([&](engine::Scene& s) {
+    auto& o = s.create_object("link");
+    b = &add_widget<engine::Button>(o, {0.4f, 0.4f, 0.2f, 0.2f});
+    o.add_component<ClickBinder>(clicks);
+  });
+  for (int i = 0; i < 10; ++i) {
+    b->object().set_active(false);
+    frames(1);
+    b->object().set_active(true);
+    frames(1);
+  }
+  EXPECT_EQ(b->listener_count(), 1u);
+  EXPECT_TRUE(ui.tap({0.5f, 0.5f}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(ui.press(*b));
+  EXPECT_EQ(clicks, 2);
+
+  // Disabled, the binder lets go: nothing is left to run even when pressed directly.
+  b->object().get_component<ClickBinder>()->set_enabled(false);
+  EXPECT_EQ(b->listener_count(), 0u);
+  EXPECT_TRUE(ui.press(*b));
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, HandlersChangingTheListDuringAPress) {
+  engine::Button* b = nullptr;
+  build([&](engine::Scene& s) { b = &add_widget<engine::Button>(s.create_object("b"), {}); });
+  engine::Button::HandlerId once = 0, victim = 0;
+  once = b->add_listener([&] {
+    journal.push_back("once");
+    b->remove_listener(once);
+  });
+  b->add_listener([&] {
+    journal.push_back("remover");
+    b->remove_listener(victim);
+    b->add_listener([&] { journal.push_back("late"); });
+  });
+  victim = b->add_listener([&] { journal.push_back("victim"); });
+  b->add_listener([&] { journal.push_back("last"); });
+
+  EXPECT_TRUE(b->press());
+  // The self-remover ran once; the one removed by an earlier handler did not run; the one added
+  // during the press waits for the next.
+  EXPECT_THAT(journal, ElementsAre("once", "remover", "last"));
+  journal.clear();
+  EXPECT_TRUE(b->press());
+  EXPECT_THAT(journal, ElementsAre("remover", "last", "late"));
+}
+
+// ---- Keys
+
+// Writes "<frame>:down" / "<frame>:held" for the C key as a behaviour sees it in its frame hook.
+class KeyWatcher : public engine::Component {
+ public:
+  explicit KeyWatcher(std::vector<std::string>& journal) : journal_(&journal) {}
+
+ protected:
+  void on_frame() override {
+    auto& input = world().service<engine::Input>();
+    const auto f = std::to_string(world().time().frame);
+    if (input.key_down(engine::Key::C)) journal_->push_back(f + ":down");
+    if (input.key_held(engine::Key::C)) journal_->push_back(f + ":held");
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+class InputTest : public testing_support::WorldFixture {
+ protected:
+  engine::Input& input = world.service<engine::Input>();
+  void SetUp() override {
+    build([&](engine::Scene& s) { s.create_object("watch").add_component<KeyWatcher>(journal); });
+    frames(1);  // frame 1: nothing held
+  }
+};
+
+TEST(InputFrames, KeyDownLastsExactlyOneFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Input&)> before_frame_2, before_frame_3;
+    std::vector<std::string> seen;
+  };
+  const auto C = engine::Key::C;
+  const Case cases[] = {
+      {"held over frames",
+       [&](engine::Input& in) { in.press_key(C); },
+       [&](engine::Input& in) { in.press_key(C); },  // auto repeat is no new press
+       {"2:down", "2:held", "3:held", "4:held"}},
+      {"pressed and let go between frames",
+       [&](engine::Input& in) {
+         in.press_key(C);
+         in.release_key(C);
+       },
+       {},
+       {"2:down"}},
+      {"let go after a frame",
+       [&](engine::Input& in) { in.press_key(C); },
+       [&](engine::Input& in) { in.release_key(C); },
+       {"2:down", "2:held"}},
+      {"driver tap", [&](engine::Input& in) { in.tap_key(C); }, {}, {"2:down", "2:held"}},
+      {"two taps in a row",
+       [&](engine::Input& in) { in.tap_key(C); },
+       [&](engine::Input& in) { in.tap_key(C); },
+       {"2:down", "2:held", "3:down", "3:held"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World w;
+    std::vector<std::string> seen;
+    w.load_scene_now("Keys", [&](engine::Scene& s) {
+      s.create_object("watch").add_component<KeyWatcher>(seen);
+    });
+    auto& in = w.service<engine::Input>();
+    const double dt = 1.0 / 60.0;
+    w.frame(dt);
+    if (c.before_frame_2) c.before_frame_2(in);
+    w.frame(dt);
+    if (c.before_frame_3) c.before_frame_3(in);
+    w.frame(dt);
+    w.frame(dt);
+    EXPECT_THAT(seen, ElementsAreArray(c.seen));
+  }
+}
+
+// Presses a key from its own frame hook, as a main-queue event would arrive mid-frame.
+class KeyPresser : public engine::Component {
+ protected:
+  void on_frame() override {
+    if (world().time().frame == 2) world().service<engine::Input>().tap_key(engine::Key::C);
+  }
+};
+
+TEST_F(InputTest, APressDuringAFrameCountsInThatFrame) {
+  world.find("watch")->add_component<KeyPresser>();  // hooks run after the watcher's
+  world.create_object("late").add_component<KeyWatcher>(journal);
+  frames(3);
+  // Only the watcher after the presser sees frame 2; nobody sees frame 3.
+  EXPECT_THAT(journal, ElementsAre("2:down", "2:held"));
+}
+
+TEST_F(InputTest, KeyboardStickFromWasdAndArrows) {
+  using engine::Key;
+  const float d = 0.70710678f;
+  struct Case {
+    std::vector<Key> keys;
+    glm::vec2 stick;
+  };
+  const Case cases[] = {
+      {{}, {0, 0}},
+      {{Key::W}, {0, 1}},
+      {{Key::Down}, {0, -1}},
+      {{Key::W, Key::D}, {d, d}},
+      {{Key::Left, Key::S}, {-d, -d}},
+      {{Key::A, Key::D}, {0, 0}},
+      {{Key::W, Key::Up, Key::Right}, {d, d}},
+  };
+  for (const Case& c : cases) {
+    for (Key k : c.keys) input.press_key(k);
+    frames(1);
+    const glm::vec2 s = input.keyboard_stick();
+    EXPECT_NEAR(s.x, c.stick.x, 1e-5f) << c.keys.size();
+    EXPECT_NEAR(s.y, c.stick.y, 1e-5f) << c.keys.size();
+    input.release_all_keys();
+    frames(1);
+  }
+  input.set_gamepad_stick({3.0f, 4.0f});
+  EXPECT_NEAR(input.gamepad_stick().x, 0.6f, 1e-6f);
+  EXPECT_NEAR(input.gamepad_stick().y, 0.8f, 1e-6f);
+  input.set_gamepad_stick({std::nanf(""), 0.5f});
+  EXPECT_EQ(input.gamepad_stick(), glm::vec2(0.0f));
+}
+
+TEST(KeyNames, RoundTripAndRejectUnknown) {
+  for (int i = 0; i < static_cast<int>(engine::Key::Count); ++i) {
+    const auto k = static_cast<engine::Key>(i);
+    EXPECT_EQ(engine::key_from_name(engine::key_name(k)), k);
+  }
+  EXPECT_EQ(engine::key_from_name("f11"), engine::Key::F11);
+  EXPECT_EQ(engine::key_from_name("space"), engine::Key::Space);
+  EXPECT_EQ(engine::key_from_name("F13"), std::nullopt);
+  EXPECT_EQ(engine::key_from_name(""), std::nullopt);
+}
+
+}  // namespace
