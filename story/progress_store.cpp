@@ -1,0 +1,30 @@
+#include "story/progress_store.h"
+
+#include <limits>
+
+#include "engine/settings.h"
+
+int32_t saturating_add(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+int32_t ProgressStore::read(const engine::Settings& settings, const StoredKey& key) {
+  return settings.get_int(key.name, key.fallback);
+}
+
+void ProgressStore::write(engine::Settings& settings, const StoredKey& key, int32_t value) {
+  settings.set_int(key.name, value);
+}
+
+int32_t ProgressStore::add_to_total_score(engine::Settings& settings, int32_t amount) {
+  const int32_t balance = saturating_add(read(settings, kTotalScoreKey), amount);
+  write(settings, kTotalScoreKey, balance);
+  return balance;
+}
+
+void ProgressStore::reset(engine::Settings& settings) {
+  settings.delete_all();
+}

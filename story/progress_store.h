@@ -1,0 +1,57 @@
+#pragma once
+// The player's progress as stored settings: every key the game keeps, with the value an absent
+// key reads as. Other code names these keys through the constants below so a typo cannot
+// silently start a second store.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Settings;
+}
+
+// One stored key and the value it reads as while absent.
+struct StoredKey {
+  const char* name;
+  int32_t fallback;
+};
+
+// Index of the story level the house scene sets up next (0 is level 1); 17 after the last one.
+inline constexpr StoredKey kLevelKey{"Level", 0};
+// Highest unlocked level index; only ever raised.
+inline constexpr StoredKey kSavedQuestKey{"SavedQuest", 0};
+// The coin balance.
+inline constexpr StoredKey kTotalScoreKey{"TotalScore", 0};
+// 1 once the privacy policy has been accepted.
+inline constexpr StoredKey kPrivacyPolicyKey{"PrivacyPolicy", 0};
+// Owned flags of the shop's items 1 and 2.
+inline constexpr StoredKey kCar1Key{"car1", 0};
+inline constexpr StoredKey kCar2Key{"car2", 0};
+// 1 once a free-coins video has paid out; written, never read.
+inline constexpr StoredKey kWatchYesKey{"WatchYes", 0};
+
+inline constexpr std::array<StoredKey, 7> kStoredKeys = {
+    kLevelKey, kSavedQuestKey, kTotalScoreKey, kPrivacyPolicyKey, kCar1Key, kCar2Key, kWatchYesKey,
+};
+
+// a + b held to the signed 32-bit range: the stored values are int32 and an overflow must not
+// turn a full purse into a debt.
+int32_t saturating_add(int32_t a, int32_t b);
+
+class ProgressStore {
+ public:
+  ProgressStore() = delete;
+
+  // The stored value, or the key's fallback while it is absent.
+  static int32_t read(const engine::Settings& settings, const StoredKey& key);
+  static void write(engine::Settings& settings, const StoredKey& key, int32_t value);
+
+  // Coins move only by read-add-write on "TotalScore" (negative `amount` for a price). No
+  // balance check here: the shop refuses what the player cannot pay. Returns the new balance,
+  // held to the int32 range.
+  static int32_t add_to_total_score(engine::Settings& settings, int32_t amount);
+
+  // Deletes every key; afterwards each reads its fallback and progress starts again at level 1.
+  static void reset(engine::Settings& settings);
+};
