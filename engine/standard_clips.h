@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesized at start-up (a couple of milliseconds in an optimised build):
+// The game's sounds, synthesized at start-up (a few milliseconds in an optimised build):
 //   "Click"        short UI tick            "SuccessAudio"  bright rising arpeggio
 //   "FailAudio"    descending tones         "ohno"          a falling two-syllable "oh-no"
 //   "sound_touch"  soft tap                 "coins"         coin jingle
