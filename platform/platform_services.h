@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class AdMediation;
 class Analytics;
 class AndroidBridge;
 class LinkOpener;
@@ -24,6 +25,7 @@ class PlatformServices : public engine::Service {
   AndroidBridge* android = nullptr;
   Network* network = nullptr;
   LinkOpener* links = nullptr;
+  AdMediation* ads = nullptr;
 };
 
 }  // namespace platform
