@@ -1,0 +1,188 @@
+#include "app/autoplayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "content/nav_graph.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/ui_system.h"
+#include "engine/world.h"
+#include "platform/automation.h"
+#include "platform/joystick/cross_platform_input.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::string floor_point(glm::vec3 p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", p.x, p.z);
+  return buf;
+}
+
+float floor_distance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+class WalkTask : public PlayTask {
+ public:
+  WalkTask(Autoplayer& player, engine::Object& target, Steering steering)
+      : player_(player), target_(target), name_(target.name()), steering_(steering) {}
+
+  State step(std::string& why) override {
+    engine::Object* me = player_.player();
+    engine::Object* target = target_.get();
+    if (!me || !target) {
+      why = !me ? "no player character in the scene" : name_ + " is gone";
+      return finish(State::Failed);
+    }
+    const glm::vec3 here = me->position();
+    const glm::vec3 there = target->position();
+    if (floor_distance(here, there) <= steering_.arrive_radius) return finish(State::Done);
+
+    if (!planned_) plan(*me, there);
+    // The last waypoint is the target itself, which may move (a ball, the cat).
+    route_.back() = there;
+    while (next_ + 1 < route_.size() &&
+           floor_distance(here, route_[next_]) <= steering_.waypoint_radius)
+      ++next_;
+    const glm::vec3 goal = route_[next_];
+
+    const double now = player_.world().time().time;
+    const float distance = floor_distance(here, goal);
+    if (progress_waypoint_ != next_ || distance < best_distance_ - 0.5f) {
+      progress_waypoint_ = next_;
+      best_distance_ = distance;
+      progress_time_ = now;
+    } else if (now - progress_time_ > steering_.stuck_seconds) {
+      why = "stuck at " + floor_point(here) + " on the way to " + name_;
+      return finish(State::Failed);
+    }
+
+    player_.set_stick(steer(heading_error_degrees(me->forward(), goal - here), steering_));
+    return State::Running;
+  }
+
+ private:
+  void plan(const engine::Object& me, glm::vec3 there) {
+    planned_ = true;
+    const content::NavGraph* graph = nullptr;
+    if (me.scene()) graph = player_.world().service<content::NavGraphs>().find(me.scene()->name());
+    route_ = graph ? graph->route(me.position(), there) : std::vector<glm::vec3>{there};
+    progress_time_ = player_.world().time().time;
+  }
+
+  State finish(State s) {
+    player_.set_stick({0.0f, 0.0f});
+    return s;
+  }
+
+  Autoplayer& player_;
+  engine::Ref<engine::Object> target_;
+  std::string name_;
+  Steering steering_;
+  bool planned_ = false;
+  std::vector<glm::vec3> route_;
+  std::size_t next_ = 0;
+  std::size_t progress_waypoint_ = static_cast<std::size_t>(-1);
+  float best_distance_ = 0;
+  double progress_time_ = 0;
+};
+
+}  // namespace
+
+float heading_error_degrees(glm::vec3 forward, glm::vec3 to) {
+  const glm::vec2 f(forward.x, forward.z);
+  const glm::vec2 t(to.x, to.z);
+  if (glm::length(f) < 1e-6f || glm::length(t) < 1e-6f) return 0.0f;
+  // Heading = atan2(x, z): 0 along +z, growing to the right (+x).
+  float d = std::atan2(t.x, t.y) - std::atan2(f.x, f.y);
+  while (d > kPi) d -= 2 * kPi;
+  while (d < -kPi) d += 2 * kPi;
+  return d * 180.0f / kPi;
+}
+
+glm::vec2 steer(float error_degrees, const Steering& steering) {
+  const float side = error_degrees > 0 ? 1.0f : -1.0f;
+  const float size = std::fabs(error_degrees);
+  if (size > steering.turn_on_spot_degrees) return {side, 0.0f};
+  if (size > steering.walk_straight_degrees) return {side, 1.0f};
+  return {0.0f, 1.0f};
+}
+
+Autoplayer::Autoplayer(engine::World& world) : world_(&world) {}
+
+void Autoplayer::set_stick(glm::vec2 stick) {
+  stick_ = stick;
+  world_->service<platform::CrossPlatformInput>().set_stick(stick.x, stick.y);
+}
+
+void Autoplayer::tap_key(engine::Key key) {
+  world_->service<engine::Input>().tap_key(key);
+}
+
+bool Autoplayer::tap(engine::Button& button, std::string& why) {
+  engine::Object& o = button.object();
+  auto& ui = world_->service<engine::UiSystem>();
+  if (world_->in_background()) {
+    why = "the app is in the background";
+  } else if (!o.active_in_hierarchy()) {
+    why = o.path() + " is not active in the scene";
+  } else if (!button.enabled()) {
+    why = o.path() + "'s button is disabled";
+  } else if (!button.interactable) {
+    why = o.path() + " is not interactable";
+  } else if (!ui.can_press(button)) {
+    why = o.path() + " is not showing";
+  } else {
+    world_->main_queue().post([&ui, b = engine::Ref<engine::Button>(button)] {
+      if (engine::Button* live = b.get()) ui.press(*live);
+    });
+    return true;
+  }
+  return false;
+}
+
+engine::Object* Autoplayer::player() const {
+  return world_->find_with_tag("Player");
+}
+
+std::unique_ptr<PlayTask> Autoplayer::walk_to(engine::Object& target, Steering steering) {
+  return std::make_unique<WalkTask>(*this, target, steering);
+}
+
+void Autoplayer::add_level_solver(int level, SolverFactory factory) {
+  solvers_[level] = std::move(factory);
+}
+
+std::vector<int> Autoplayer::solvable_levels() const {
+  std::vector<int> out;
+  for (const auto& [level, factory] : solvers_) out.push_back(level);
+  return out;
+}
+
+std::unique_ptr<PlayTask> Autoplayer::solve(std::string& why) {
+  // The level being played, as the game shows it in its HUD.
+  int level = 0;
+  if (auto fields =
+          world_->service<platform::Automation>().read_state(platform::Automation::kLevelState)) {
+    for (const auto& [name, value] : *fields)
+      if (name == "CurrentLevel" && std::holds_alternative<int>(value))
+        level = std::get<int>(value);
+  }
+  return solve_level(level, why);
+}
+
+std::unique_ptr<PlayTask> Autoplayer::solve_level(int level, std::string& why) {
+  auto it = solvers_.find(level);
+  if (it == solvers_.end() || !it->second) {
+    why = "no solver for this level";
+    return nullptr;
+  }
+  return it->second(*this);
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#pragma once
+// The autoplay player: plays only through the player's own inputs (the stick, taps on buttons
+// that are showing, keys). It reads what a player sees (where the character and the things
+// around it are, which buttons show) and never moves objects, calls game code or reads hidden
+// state to win.
+//
+// Work that spans many frames is a PlayTask: whoever runs the frames (the driver's `walkto` and
+// `solve`, the --autoplay run) calls step() once before every frame until it is done.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/input.h"
+#include "engine/ref.h"
+
+namespace engine {
+class Button;
+class Object;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class PlayTask {
+ public:
+  enum class State { Running, Done, Failed };
+  virtual ~PlayTask() = default;
+  // Sets this frame's inputs, or reports the end: Done, or Failed with `why`.
+  virtual State step(std::string& why) = 0;
+};
+
+// How the walker steers: it turns on the spot while the next waypoint is far off to one side,
+// turns while walking when it is a little off, and walks straight when facing it.
+struct Steering {
+  float arrive_radius = 0.9f;    // metres from the target on the floor: arrived
+  float waypoint_radius = 0.6f;  // metres from a waypoint: on to the next one
+  float turn_on_spot_degrees = 30.0f;
+  float walk_straight_degrees = 6.0f;
+  // No half metre of progress towards the waypoint in this much game time: stuck.
+  double stuck_seconds = 10.0;
+};
+
+class Autoplayer {
+ public:
+  explicit Autoplayer(engine::World& world);
+
+  // ---- The player's inputs.
+  // Holds whichever on-screen stick is active at `stick` until changed; (0, 0) lets go.
+  void set_stick(glm::vec2 stick);
+  glm::vec2 stick() const { return stick_; }
+  // Key down in the next frame.
+  void tap_key(engine::Key key);
+  // A tap on `button`, delivered in the input step of the next frame. Refused, with `why`, when a
+  // player could not tap it now: not active in the scene, not showing, not interactable.
+  bool tap(engine::Button& button, std::string& why);
+
+  // ---- What a player sees.
+  // The character the player steers: the first active object tagged "Player".
+  engine::Object* player() const;
+
+  // ---- Tasks.
+  // Walks the character to `target` along the walking graph of the character's scene (straight
+  // there when the scene has none). Done within Steering::arrive_radius of it; Failed when there
+  // is no character, the target is gone, or the character makes no progress. Lets go of the
+  // stick when it ends.
+  std::unique_ptr<PlayTask> walk_to(engine::Object& target, Steering steering = {});
+
+  // Level solvers by level number (1 to 17), registered by the code that knows each level. A
+  // solver's task plays from wherever the game is (a menu, the level itself) to that level won.
+  using SolverFactory = std::function<std::unique_ptr<PlayTask>(Autoplayer&)>;
+  void add_level_solver(int level, SolverFactory factory);
+  std::vector<int> solvable_levels() const;
+  // A task that completes the current level (the level the game shows as being played), or null
+  // with `why` = "no solver for this level".
+  std::unique_ptr<PlayTask> solve(std::string& why);
+  // The task for level `level`, or null with `why` = "no solver for this level".
+  std::unique_ptr<PlayTask> solve_level(int level, std::string& why);
+
+  engine::World& world() const { return *world_; }
+
+ private:
+  engine::World* world_;
+  glm::vec2 stick_{0.0f};
+  std::map<int, SolverFactory> solvers_;
+};
+
+// Signed angle in degrees from the floor heading of `forward` to the direction `to`, positive
+// to the right (x right, z forward), in -180..180. 0 when either has no floor component.
+float heading_error_degrees(glm::vec3 forward, glm::vec3 to);
+
+// The stick for a heading error, by `steering`: (±1, 0) to turn on the spot, (±1, 1) to turn
+// while walking, (0, 1) to walk straight.
+glm::vec2 steer(float error_degrees, const Steering& steering);
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#pragma once
+// The automation driver: runs a script of commands against the game, one per line, and stops at
+// the first one that fails.
+//
+// Commands (NAME as in app/object_lookup.h; S seconds; quotes around words with blanks):
+//   frames N                       run N frames
+//   wait S                         run frames for S seconds of unscaled frame time
+//   until NAME active|inactive S   run frames until it holds; fail after S seconds
+//   tap NAME                       press that button (see Autoplayer::tap), then run one frame
+//   stick X Y                      hold the joystick at (X, Y), each -1..1, until changed
+//   key K                          key K goes down: runs one frame (K as engine::key_name)
+//   background | foreground        app pause | app resume
+//   online | offline               reachability from now on
+//   setting KEY V                  store V (a signed 32-bit integer) under KEY
+//   ads fill on|off                ad loads from now on succeed | fail
+//   ad watch | ad close | ad click the showing advertisement: run to its end and close | close
+//                                  now | click it; then one frame runs
+//   walkto NAME | solve            the autoplayer walks the character there | completes the level
+//   query NAME | state             one JSON line about the object | about the game
+//   log | events                   the log lines ("log: " + line) | analytics events (one JSON
+//                                  line each) written since the last such command
+//   expect active|inactive NAME    expect text NAME "T"     expect setting KEY V
+//   expect scene NAME              expect log "L"           expect event NAME [PARAM V]
+//   screenshot FILE                a PNG of the current frame (needs a window)
+//
+// Decisions the command table leaves open:
+// - The whole script is checked (words, numbers, command forms) before anything runs, so a typo
+//   near the end fails at once with its line.
+// - The start scene is built lazily, just before the first command that looks at or runs the
+//   game; setting, ads fill, online, offline, stick, log, events, state and
+//   expect setting|log|event do not. So a leading `setting` is stored before any behaviour
+//   of the start scene is created.
+// - Inputs (tap, key, ad ...) are delivered in the input step of the next frame, and that one
+//   frame runs, so the next command sees their effect. A player sees a scene only once its first
+//   frame has run, so an input before any frame first runs one.
+// - `log`, `events`, `expect log` and `expect event` count from the start of the run, which is
+//   the start of the script: lines written while the game was set up (a settings file moved
+//   aside) are included.
+// - A NAME that has matched an object before and matches none now counts as inactive (its scene
+//   was unloaded or it was destroyed); one that never matched is an error ("no object named").
+// - Once the game has asked to quit, commands that run frames fail; the others still run.
+// - While the app is in the background a frame runs no game frame (see headless_frame), but
+//   frame time still passes for wait and until.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/autoplayer.h"
+#include "app/script.h"
+
+namespace app {
+
+class Game;
+
+struct Command {
+  enum class Op {
+    Frames,
+    Wait,
+    Until,
+    Tap,
+    Stick,
+    Key,
+    Background,
+    Foreground,
+    Online,
+    Offline,
+    Setting,
+    AdsFill,
+    AdWatch,
+    AdClose,
+    AdClick,
+    WalkTo,
+    Solve,
+    Query,
+    State,
+    Log,
+    Events,
+    ExpectActive,
+    ExpectInactive,
+    ExpectText,
+    ExpectSetting,
+    ExpectScene,
+    ExpectLog,
+    ExpectEvent,
+    Screenshot
+  };
+  int line = 0;
+  Op op = Op::State;
+  std::string name;                  // NAME, KEY, FILE; the event name
+  std::string text;                  // expect text T, expect log L; the event parameter
+  std::optional<std::string> value;  // expect event ... PARAM V
+  long count = 0;                    // frames N; setting / expect setting V
+  double seconds = 0;                // wait S, until ... S
+  bool flag = false;                 // until: active; ads fill: on
+  float x = 0, y = 0;                // stick
+  engine::Key key = engine::Key::Count;
+};
+
+// Checks one script line; false with `why` when it is no valid command.
+bool compile_command(const ScriptLine& line, Command& out, std::string& why);
+
+class Driver {
+ public:
+  // Runs one frame and returns how much frame time it took (1/60 s headless), or nothing when
+  // the game cannot run frames any more (its window was closed).
+  using FrameStep = std::function<std::optional<double>()>;
+  // Writes a PNG of the current frame to the file; false with `why` when it cannot.
+  using ScreenshotHook = std::function<bool(const std::string& file, std::string& why)>;
+
+  // `out` takes the query, state, log and events lines.
+  Driver(Game& game, FrameStep step, std::ostream& out);
+
+  // Without a hook, `screenshot` fails with "screenshot needs a window".
+  void set_screenshot_hook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+  // Time limits of walkto and solve, in seconds of frame time.
+  double walk_timeout = 60;
+  double solve_timeout = 600;
+
+  // Checks and runs a whole script. 0 when every command held; 1 at the first failure, with
+  // "line N: why" written to `err`.
+  int run_script(std::string_view text, std::ostream& err);
+
+  // Runs one checked command; false with `why` when it fails.
+  bool execute(const Command& command, std::string& why);
+
+  Autoplayer& autoplayer() { return autoplayer_; }
+
+ private:
+  bool needs_game(Command::Op op) const;
+  bool frame(std::string& why);
+  bool step_frame(double& dt, std::string& why);
+  bool run_frames(long n, std::string& why);
+  bool run_for(double seconds, std::string& why);
+  bool run_task(PlayTask& task, double timeout, const std::string& what, std::string& why);
+  engine::Object* lookup(const std::string& name);
+  // NAME active in the scene: true / false; nothing when it never matched anything.
+  std::optional<bool> is_active(const std::string& name);
+  bool expect_activity(const Command& c, bool active, std::string& why);
+  bool ad_command(const Command& c, std::string& why);
+  void print_log();
+  void print_events();
+
+  Game& game_;
+  FrameStep step_;
+  std::ostream& out_;
+  ScreenshotHook screenshot_;
+  Autoplayer autoplayer_;
+  std::size_t log_mark_ = 0;
+  std::size_t events_mark_ = 0;
+  std::set<std::string> seen_names_;
+};
+
+}  // namespace app

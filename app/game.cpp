@@ -1,0 +1,182 @@
+#include "app/game.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "content/content_options.h"
+#include "content/registry.h"
+#include "engine/settings.h"
+#include "frontend/gameplay_readout.h"
+#include "platform/analytics/file_analytics.h"
+#include "platform/android/desktop_bridge.h"
+#include "platform/android/emulated_android.h"
+#include "platform/automation.h"
+#include "platform/net/link_opener.h"
+#include "platform/net/network.h"
+#include "platform/platform_services.h"
+#include "story/level_state.h"
+
+namespace app {
+
+namespace {
+
+engine::Reachability to_engine(platform::Reachability r) {
+  switch (r) {
+    case platform::Reachability::ViaCarrier:
+      return engine::Reachability::ViaCarrier;
+    case platform::Reachability::ViaLocalNetwork:
+      return engine::Reachability::ViaLocalNetwork;
+    case platform::Reachability::NotReachable:
+      break;
+  }
+  return engine::Reachability::NotReachable;
+}
+
+std::string scene_list() {
+  std::string out;
+  for (const auto& n : content::scene_names()) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// Appends every log line to <data-dir>/brindlewick.log. The sink owns the file, so it stays
+// open exactly as long as the log that writes to it.
+void add_log_file(engine::World& world, const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::filesystem::path path = dir / "brindlewick.log";
+  // "e": close-on-exec, so programs started to open links do not inherit it.
+  std::FILE* raw = std::fopen(path.c_str(), "ae");
+  if (!raw) {
+    world.log().write("Cannot open the log file " + path.string() + ": " + std::strerror(errno));
+    return;
+  }
+  std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
+  world.log().add_sink([file](const std::string& line) {
+    std::fprintf(file.get(), "%s\n", line.c_str());
+    std::fflush(file.get());
+  });
+}
+
+// The driver's `state` line shows the level flags as they are when it asks.
+void publish_level_flags(engine::World& world) {
+  world.service<platform::Automation>().provide_state(platform::Automation::kLevelState, [] {
+    return platform::StateFields{
+        {"level", LevelState::level},         {"failCounter", LevelState::failCounter},
+        {"needarrow", LevelState::needarrow}, {"bike", LevelState::bike},
+        {"vehicle", LevelState::vehicle},     {"CurrentLevel", LevelState::CurrentLevel},
+        {"pointer", LevelState::pointer},
+    };
+  });
+}
+
+}  // namespace
+
+std::filesystem::path resolve_data_dir(const Options& options,
+                                       const std::function<const char*(const char*)>& getenv) {
+  if (options.data_dir) return *options.data_dir;
+  auto env = [&](const char* name) -> std::string {
+    const char* v = getenv ? getenv(name) : std::getenv(name);
+    return v ? v : "";
+  };
+  // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+  const std::string xdg = env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "brindlewick";
+  const std::string home = env("HOME");
+  if (!home.empty()) return std::filesystem::path(home) / ".local" / "share" / "brindlewick";
+  return {};
+}
+
+std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error) {
+  std::unique_ptr<Game> game(new Game());
+  game->options_ = options;
+  game->window_ = window;
+  game->data_dir_ = resolve_data_dir(options);
+  if (game->data_dir_.empty()) {
+    error = "no data dir: pass --data-dir DIR, or set XDG_DATA_HOME or HOME";
+    return nullptr;
+  }
+
+  game->world_ = std::make_unique<engine::World>();
+  engine::World& world = *game->world_;
+  content::register_scenes(world);
+  game->start_scene_ = options.scene ? *options.scene : world.build_list().front();
+  if (!world.has_scene(game->start_scene_)) {
+    error = "no scene named '" + game->start_scene_ + "' (scenes: " + scene_list() + ")";
+    return nullptr;
+  }
+
+  world.log().set_echo_stderr(window);
+  add_log_file(world, game->data_dir_);
+  world.set_settings(
+      std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log()));
+  world.random().seed(options.seed ? *options.seed : std::random_device{}());
+  if (options.feed_url) world.service<content::ContentOptions>().feed_url = options.feed_url;
+
+  game->network_ = std::make_unique<platform::Network>();
+  if (options.offline) game->network_->set_override(platform::Reachability::NotReachable);
+  game->links_ = std::make_unique<platform::LinkOpener>(world.log());
+  game->links_->set_launch_enabled(window);
+  if (options.android_level) {
+    game->android_ = std::make_unique<platform::EmulatedAndroid>(*options.android_level,
+                                                                 world.log(), *game->links_);
+  } else {
+    game->android_ = std::make_unique<platform::DesktopBridge>(world.log(), *game->links_);
+  }
+  game->analytics_ =
+      std::make_unique<platform::FileAnalytics>(game->data_dir_, world.main_queue(), world.log());
+
+  platform::Network* network = game->network_.get();
+  platform::LinkOpener* links = game->links_.get();
+  world.app().reachability_handler = [network] { return to_engine(network->reachability()); };
+  world.app().open_link_handler = [links](const std::string& url) { links->open(url); };
+
+  publish_level_flags(world);
+  publish_gameplay_count(world);
+
+  auto& services = world.service<platform::PlatformServices>();
+  services.analytics = game->analytics_.get();
+  services.android = game->android_.get();
+  services.network = network;
+  services.links = links;
+  return game;
+}
+
+Game::~Game() {
+  if (!world_) return;
+  // The world goes last, so its scenes unload while the log and main queue the services hold
+  // still exist. Game code that runs during that unload finds no platform service and does
+  // nothing, as it would in a test without one.
+  auto& services = world_->service<platform::PlatformServices>();
+  services.analytics = nullptr;
+  services.android = nullptr;
+  services.network = nullptr;
+  services.links = nullptr;
+  world_->app().reachability_handler = nullptr;
+  world_->app().open_link_handler = nullptr;
+  analytics_.reset();
+  android_.reset();  // joins the emulated UI thread while the log it writes to is there
+  links_.reset();
+  network_.reset();
+  world_.reset();
+}
+
+const std::vector<platform::AnalyticsEvent>& Game::analytics_events() const {
+  return analytics_->events();
+}
+
+void Game::start() {
+  if (started_) return;
+  started_ = true;
+  world_->load_scene_now(start_scene_);
+}
+
+void Game::settle() {
+  if (auto* emulated = dynamic_cast<platform::EmulatedAndroid*>(android_.get()))
+    emulated->wait_idle();
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+// The game bootstrap: one World set up from the command line, with the content's scenes, the
+// stored settings and log file in the data dir, and the platform services this run uses.
+//
+// Game code finds the platform services through the world, never through this class:
+// `world.service<platform::PlatformServices>()` holds the analytics, the Android bridge, the
+// network and the link opener (each pointer null in tests that set none);
+// `world.service<platform::Automation>()` is the driver's hand on the ad network and on state
+// read-outs; `world.service<content::ContentOptions>()` the run's values for scene fields.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/world.h"
+#include "platform/analytics/analytics.h"
+
+namespace platform {
+class AndroidBridge;
+class FileAnalytics;
+class LinkOpener;
+class Network;
+}  // namespace platform
+
+namespace app {
+
+// Where stored settings, analytics and the log file live: --data-dir, else
+// $XDG_DATA_HOME/brindlewick (when set to an absolute path), else $HOME/.local/share/brindlewick.
+// Empty when none of them applies. `getenv` reads the environment (std::getenv by default).
+std::filesystem::path resolve_data_dir(const Options& options,
+                                       const std::function<const char*(const char*)>& getenv = {});
+
+class Game {
+ public:
+  // Sets everything up; builds no scene and runs nothing. Null with `error` set (a reason fit
+  // for error_line) when the options cannot work: no data dir, or a --scene the content does not
+  // have. `window` says whether a desktop window will show the game: links are then handed to
+  // the desktop and log lines echoed to stderr.
+  static std::unique_ptr<Game> create(const Options& options, bool window, std::string& error);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  engine::World& world() { return *world_; }
+  const Options& options() const { return options_; }
+  bool window() const { return window_; }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  // Build index 0, or --scene.
+  const std::string& start_scene() const { return start_scene_; }
+
+  platform::Network& network() { return *network_; }
+  platform::LinkOpener& links() { return *links_; }
+  platform::AndroidBridge& android() { return *android_; }
+  // Every analytics event of this run, oldest first.
+  const std::vector<platform::AnalyticsEvent>& analytics_events() const;
+
+  // Builds the start scene, once; later calls do nothing. Its created and enabled hooks run now,
+  // its started hooks in the first frame.
+  void start();
+  bool started() const { return started_; }
+
+  // Waits until the emulated Android UI thread has run what was handed to it, so a notice asked
+  // for in the last frame is in the journal. Returns at once with the desktop bridge.
+  void settle();
+
+ private:
+  Game() = default;
+
+  Options options_;
+  bool window_ = false;
+  std::filesystem::path data_dir_;
+  std::string start_scene_;
+  bool started_ = false;
+
+  // The world goes last (see ~Game): these point into its log and main queue.
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<platform::Network> network_;
+  std::unique_ptr<platform::LinkOpener> links_;
+  std::unique_ptr<platform::AndroidBridge> android_;
+  std::unique_ptr<platform::FileAnalytics> analytics_;
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// How the driver names objects: NAME is a path suffix ("success/MainMenu" matches every object
+// whose path from its scene root ends in those names, whole names only) or a single name; a full
+// path from a scene root is the longest suffix. Among the matches, the first one active in the
+// scene wins, else the first one. Objects being destroyed do not match. Order: scenes in load
+// order, then the objects that survive scene loads; depth first in child order inside each.
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+
+namespace app {
+
+// Does `object`'s path end in the names of `name`? An empty name or one with an empty part
+// ("a//b", "/a") matches nothing.
+bool path_ends_with(const engine::Object& object, std::string_view name);
+
+std::vector<engine::Object*> find_all_named(const engine::World& world, std::string_view name);
+
+// The match the driver uses, or null.
+engine::Object* find_named(const engine::World& world, std::string_view name);
+
+}  // namespace app

@@ -1,0 +1,176 @@
+#include "app/options.h"
+
+#include <climits>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+// Whole decimal digits only: no sign, no spaces, no "0x", no trailing junk.
+bool parse_digits(const std::string& text, std::uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+    if (v > (UINT64_MAX - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
+using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
+
+struct ValueOption {
+  const char* metavar;
+  Setter set;
+};
+
+const std::map<std::string, ValueOption>& value_options() {
+  static const std::map<std::string, ValueOption> table = {
+      {"--script",
+       {"FILE",
+        [](Options& o, const std::string& v, std::string&) {
+          o.script = v;
+          return true;
+        }}},
+      {"--data-dir",
+       {"DIR",
+        [](Options& o, const std::string& v, std::string&) {
+          o.data_dir = v;
+          return true;
+        }}},
+      {"--android",
+       {"LEVEL",
+        [](Options& o, const std::string& v, std::string& why) {
+          std::uint64_t n = 0;
+          if (!parse_digits(v, n) || n == 0 || n > static_cast<std::uint64_t>(INT_MAX)) {
+            why = "--android needs an API level, a whole number above 0, not '" + v + "'";
+            return false;
+          }
+          o.android_level = static_cast<int>(n);
+          return true;
+        }}},
+      {"--seed",
+       {"N",
+        [](Options& o, const std::string& v, std::string& why) {
+          std::uint64_t n = 0;
+          if (!parse_digits(v, n)) {
+            why = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+            return false;
+          }
+          o.seed = n;
+          return true;
+        }}},
+      {"--feed-url",
+       {"URL",
+        [](Options& o, const std::string& v, std::string&) {
+          o.feed_url = v;
+          return true;
+        }}},
+      {"--scene",
+       {"NAME",
+        [](Options& o, const std::string& v, std::string&) {
+          o.scene = v;
+          return true;
+        }}},
+  };
+  return table;
+}
+
+const std::map<std::string, std::function<void(Options&)>>& flag_options() {
+  static const std::map<std::string, std::function<void(Options&)>> table = {
+      {"--headless", [](Options& o) { o.headless = true; }},
+      {"--autoplay", [](Options& o) { o.autoplay = true; }},
+      {"--offline", [](Options& o) { o.offline = true; }},
+  };
+  return table;
+}
+
+CommandLine error(std::string why) {
+  CommandLine out;
+  out.action = CommandLine::Action::Error;
+  out.error = std::move(why);
+  return out;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      out.action = CommandLine::Action::Help;
+      return out;
+    }
+    if (arg == "--version") {
+      out.action = CommandLine::Action::Version;
+      return out;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg.rfind("--", 0) != 0)
+      return error("unknown option '" + arg + "'");
+    if (arg.rfind("--", 0) != 0) return error("unexpected argument '" + arg + "'");
+
+    std::string name = arg;
+    std::optional<std::string> inline_value;
+    if (const auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inline_value = arg.substr(eq + 1);
+    }
+
+    if (auto flag = flag_options().find(name); flag != flag_options().end()) {
+      if (inline_value) return error(name + " takes no value");
+      flag->second(out.options);
+      continue;
+    }
+    auto opt = value_options().find(name);
+    if (opt == value_options().end()) return error("unknown option '" + name + "'");
+
+    std::string value;
+    if (inline_value) {
+      value = *inline_value;
+    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+      value = args[++i];
+    } else {
+      return error(name + " needs a value (" + opt->second.metavar + ")");
+    }
+    if (value.empty()) return error(name + " needs a value (" + opt->second.metavar + ")");
+    std::string why;
+    if (!opt->second.set(out.options, value, why)) return error(why);
+  }
+  if (out.options.script && out.options.autoplay)
+    return error("--script and --autoplay cannot run together");
+  return out;
+}
+
+std::string usage_text() {
+  return "Usage: brindlewick [OPTIONS]\n"
+         "\n"
+         "Runs the game in a window, or without one for tests and automation.\n"
+         "\n"
+         "  --headless          no window, no sound device; 1/60 s per frame, as fast as it goes\n"
+         "  --script FILE|-     run a driver script (one command per line; - reads stdin)\n"
+         "  --autoplay          the built-in player plays every level and reports each one\n"
+         "  --data-dir DIR      where stored settings, analytics and the log file live\n"
+         "                      (default $XDG_DATA_HOME/brindlewick or "
+         "~/.local/share/brindlewick)\n"
+         "  --offline           report no internet connection\n"
+         "  --android LEVEL     emulate an Android device of that API level\n"
+         "  --seed N            seed the random numbers, for a repeatable run\n"
+         "  --feed-url URL      address of the promotion feed\n"
+         "  --scene NAME        start in that scene instead of the main menu\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "Exit codes: 0 done, 1 a script command or an autoplayed level failed, 2 bad options.\n";
+}
+
+std::string error_line(const std::string& why) {
+  return "brindlewick: " + why + " (try --help)";
+}
+
+}  // namespace app

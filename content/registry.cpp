@@ -1,0 +1,44 @@
+#include "content/registry.h"
+
+#include <string>
+#include <vector>
+
+#include "content/driver_test_scene.h"
+#include "content/nav_graph.h"
+#include "content/placeholder_scene.h"
+#include "engine/world.h"
+
+namespace content {
+
+namespace {
+
+// The scenes outside the build list.
+struct Extra {
+  const char* name;
+  void (*build)(engine::Scene&);
+};
+constexpr Extra kExtras[] = {
+    {kDriverTestScene, build_driver_test_scene},
+};
+
+}  // namespace
+
+void register_scenes(engine::World& world) {
+  world.set_build_list(std::vector<std::string>(kBuildList.begin(), kBuildList.end()));
+  for (const char* name : kBuildList) {
+    const std::string scene_name = name;
+    world.register_scene(scene_name, [scene_name](engine::Scene& scene) {
+      build_placeholder_scene(scene, scene_name);
+    });
+  }
+  for (const Extra& e : kExtras) world.register_scene(e.name, e.build);
+  world.service<NavGraphs>().set(kDriverTestScene, driver_test_nav_graph());
+}
+
+std::vector<std::string> scene_names() {
+  std::vector<std::string> out(kBuildList.begin(), kBuildList.end());
+  for (const Extra& e : kExtras) out.push_back(e.name);
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+using Action = app::CommandLine::Action;
+
+std::string describe(const app::Options& o) {
+  std::string s;
+  if (o.headless) s += " headless";
+  if (o.script) s += " script=" + *o.script;
+  if (o.autoplay) s += " autoplay";
+  if (o.data_dir) s += " data=" + o.data_dir->string();
+  if (o.offline) s += " offline";
+  if (o.android_level) s += " android=" + std::to_string(*o.android_level);
+  if (o.seed) s += " seed=" + std::to_string(*o.seed);
+  if (o.feed_url) s += " feed=" + *o.feed_url;
+  if (o.scene) s += " scene=" + *o.scene;
+  return s;
+}
+
+TEST(Options, TakesEveryOptionAndRefusesWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    std::string parsed;  // describe() of the options, for Run
+    std::string error;   // for Error
+  };
+  const Case cases[] = {
+      {{}, Action::Run, "", ""},
+      {{"--headless", "--script", "a.bwscript"}, Action::Run, " headless script=a.bwscript", ""},
+      {{"--script", "-"}, Action::Run, " script=-", ""},
+      {{"--script=-"}, Action::Run, " script=-", ""},
+      {{"--headless", "--autoplay"}, Action::Run, " headless autoplay", ""},
+      {{"--data-dir", "/tmp/x y", "--offline"}, Action::Run, " data=/tmp/x y offline", ""},
+      {{"--android", "30"}, Action::Run, " android=30", ""},
+      {{"--android=1"}, Action::Run, " android=1", ""},
+      {{"--seed", "0"}, Action::Run, " seed=0", ""},
+      {{"--seed", "18446744073709551615"}, Action::Run, " seed=18446744073709551615", ""},
+      {{"--feed-url", "https://example.com/feed.json"},
+       Action::Run,
+       " feed=https://example.com/feed.json",
+       ""},
+      {{"--scene", "MainScene", "--scene", "Loading"}, Action::Run, " scene=Loading", ""},
+      // --help and --version win over what follows them, not over what went before.
+      {{"--help", "--bogus"}, Action::Help, "", ""},
+      {{"-h"}, Action::Help, "", ""},
+      {{"--headless", "--version", "--seed", "x"}, Action::Version, "", ""},
+      {{"--bogus", "--help"}, Action::Error, "", "unknown option '--bogus'"},
+      {{"--Headless"}, Action::Error, "", "unknown option '--Headless'"},
+      {{"script.bwscript"}, Action::Error, "", "unexpected argument 'script.bwscript'"},
+      {{"-x"}, Action::Error, "", "unknown option '-x'"},
+      {{"-"}, Action::Error, "", "unexpected argument '-'"},
+      {{"--script"}, Action::Error, "", "--script needs a value (FILE)"},
+      {{"--script", "--headless"}, Action::Error, "", "--script needs a value (FILE)"},
+      {{"--data-dir="}, Action::Error, "", "--data-dir needs a value (DIR)"},
+      {{"--scene"}, Action::Error, "", "--scene needs a value (NAME)"},
+      {{"--headless=yes"}, Action::Error, "", "--headless takes no value"},
+      {{"--android", "0"},
+       Action::Error,
+       "",
+       "--android needs an API level, a whole number above 0, not '0'"},
+      {{"--android", "-3"},
+       Action::Error,
+       "",
+       "--android needs an API level, a whole number above 0, not '-3'"},
+      {{"--android", "2147483648"},
+       Action::Error,
+       "",
+       "--android needs an API level, a whole number above 0, not '2147483648'"},
+      {{"--android", "30x"},
+       Action::Error,
+       "",
+       "--android needs an API level, a whole number above 0, not '30x'"},
+      {{"--seed", "18446744073709551616"},
+       Action::Error,
+       "",
+       "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {{"--seed", "+5"},
+       Action::Error,
+       "",
+       "--seed needs a whole number from 0 to 18446744073709551615, not '+5'"},
+      {{"--seed", " 5"},
+       Action::Error,
+       "",
+       "--seed needs a whole number from 0 to 18446744073709551615, not ' 5'"},
+      {{"--script", "a", "--autoplay"},
+       Action::Error,
+       "",
+       "--script and --autoplay cannot run together"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    const app::CommandLine cl = app::parse_command_line(c.args);
+    EXPECT_EQ(cl.action, c.action);
+    if (c.action == Action::Run) {
+      EXPECT_EQ(describe(cl.options), c.parsed);
+    }
+    EXPECT_EQ(cl.error, c.error);
+  }
+}
+
+TEST(Options, ErrorLineAndUsageNameEveryOption) {
+  EXPECT_EQ(app::error_line("unknown option '--x'"),
+            "brindlewick: unknown option '--x' (try --help)");
+  const std::string usage = app::usage_text();
+  for (const char* opt :
+       {"--headless", "--script FILE|-", "--autoplay", "--data-dir DIR", "--offline",
+        "--android LEVEL", "--seed N", "--feed-url URL", "--scene NAME", "--help", "--version"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
