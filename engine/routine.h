@@ -150,6 +150,10 @@ inline WaitAwaiter next_frame(std::uint64_t n = 1) {
   return {std::move(w)};
 }
 // Resumes in the first routine step at which `condition` holds (checked once per frame).
+// Beware g++ 12: a lambda or std::function written inside the co_await expression is destroyed
+// twice, so its captures must be trivially destructible (pointers, references, `this`). To keep
+// a shared_ptr or a Ref alive, name the lambda first (`auto ready = [r] {...}; co_await
+// wait_until(ready);`) or use wait_for.
 inline WaitAwaiter wait_until(std::function<bool()> condition) {
   Wait w;
   w.kind = Wait::Kind::Until;

@@ -239,3 +239,22 @@ TEST_F(Routines, WaitForAnAsynchronousOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the compiler's double destruction of co_await temporaries out of the engine's own waits:
+// a shared operation must stay owned exactly once by the waiting routine.
+TEST_F(Routines, WaitForHoldsItsOperationWithoutLeakOrDoubleRelease) {
+  auto op = std::make_shared<engine::AsyncLoad>();
+  auto r = [](std::shared_ptr<engine::AsyncLoad> o) -> engine::Routine {
+    co_await engine::wait_for(o);
+  };
+  host->start_routine(r(op));
+  frames(1);
+  EXPECT_EQ(op.use_count(), 3);  // ours, the routine's parameter, the wait's copy
+  op->done = true;
+  frames(2);
+  EXPECT_EQ(op.use_count(), 1);
+}
+
+}  // namespace
