@@ -1,0 +1,100 @@
+#pragma once
+// Draws the 3D scene: flat-shaded primitive meshes lit by one sun (soft wrapped diffuse,
+// hemispheric ambient, a PCF-filtered shadow map), a sky gradient, and the particle sprites.
+// Needs a current GL 3.3 core or ES 3.0 context for every call but the free functions.
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "app/particle_sim.h"
+#include "app/scene_view.h"
+#include "app/viewport.h"
+
+namespace engine {
+class Log;
+}
+
+namespace app {
+
+// Where the sun's shadow map looks this frame: a sphere around the nearer part of the camera's
+// view, seen along the sun, snapped to whole texels so shadows do not crawl as the camera moves.
+struct ShadowFrame {
+  glm::mat4 view_projection{1.0f};  // world to the map's clip space
+  float texel_world = 0;            // metres per shadow texel
+};
+ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& sun_direction,
+                       float distance, int map_size);
+
+// What each quality preset costs.
+struct QualityPreset {
+  int shadow_map_size = 0;  // 0: no shadow map
+  float shadow_distance = 0;
+  float pcf_spread = 0;  // filter taps this many texels out from the centre
+};
+QualityPreset quality_preset(int index);
+
+class Renderer {
+ public:
+  struct Stats {
+    int draw_calls = 0;
+    int triangles = 0;
+    int sprites = 0;
+  };
+
+  explicit Renderer(engine::Log& log);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the programs and uploads the meshes. False (and a log line) when the GL cannot.
+  bool init();
+
+  // The quality preset by index, clamped to 0..2. Takes effect at the next draw.
+  void set_quality(int preset);
+  int quality() const { return quality_; }
+
+  // Clears the whole drawable to black (the letterbox bars), then draws `scene` and `sprites`
+  // into the game area. A scene without a camera shows only its clear colour.
+  void draw(const SceneView& scene, const std::vector<Sprite>& sprites, const Viewport& viewport,
+            int drawable_width, int drawable_height);
+
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+  };
+
+  const GpuMesh& mesh_for(engine::Shape shape, float capsule_height);
+  GpuMesh upload(engine::Shape shape, float capsule_height);
+  void ensure_shadow_map(int size);
+  void release_shadow_map();
+  void draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size);
+  void draw_sky(const SceneView& scene);
+  void draw_meshes(const SceneView& scene, const ShadowFrame* shadow, const QualityPreset& q,
+                   bool see_through_pass);
+  void draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites);
+
+  engine::Log& log_;
+  bool ready_ = false;
+  int quality_ = 2;
+  Stats stats_;
+
+  GLuint lit_program_ = 0, depth_program_ = 0, sky_program_ = 0, sprite_program_ = 0;
+  std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule height in twentieths)
+  GLuint empty_vao_ = 0;
+  GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
+  std::vector<float> sprite_vertices_;
+  std::vector<int> order_;
+  std::vector<float> depth_keys_;
+
+  GLuint shadow_fbo_ = 0, shadow_texture_ = 0, dummy_shadow_ = 0;
+  int shadow_size_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#pragma once
+// The desktop shell: an SDL2 window with an OpenGL 3.3 core context, the 16:9 game area
+// letterboxed in it, mouse, touch, keyboard and gamepad fed to the engine, the sound device,
+// and the frame loop with a measured frame time. The game itself is whatever the world holds.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/viewport.h"
+
+namespace engine {
+class Mixer;
+class World;
+}  // namespace engine
+
+namespace app {
+
+class Renderer;
+class Shell;
+
+struct WindowOptions {
+  std::string title = "Brindlewick";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  // The sound: the device pulls this mixer (none: silent). The audio driver name goes to SDL
+  // ("" lets it choose; "dummy" for no sound card).
+  engine::Mixer* mixer = nullptr;
+  std::string audio_driver;
+  std::string font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // The automation driver's hook: called once per loop pass, before that pass's game frame
+  // (also while the app is in the background). Returning false closes the window.
+  std::function<bool(Shell&)> on_frame;
+  // Developer aid: write a screenshot to `screenshot_path` when this many game frames have run,
+  // then close the window. 0: off.
+  int screenshot_after_frames = 0;
+  std::string screenshot_path;
+};
+
+class Shell {
+ public:
+  static constexpr double kMaxFrameTime = 0.1;
+
+  // The world must outlive the shell.
+  Shell(engine::World& world, WindowOptions options);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Opens the window, the GL context, the renderer and the sound. False, with one log line,
+  // when there is no display or no usable GL; the shell is then closed.
+  bool open();
+  bool is_open() const;
+
+  // One pass of the loop: window and input events, the driver's hook, a game frame with the
+  // measured time step (none while the app is in the background), drawing, the swap. Returns
+  // false once the window is to close (closed by the player, the game quit, the hook said so);
+  // close() then finishes the job.
+  bool step();
+  // step() until it returns false, then close(). 0, or 1 when the window could not open.
+  int run();
+  // Flushes the stored settings, closes the sound, the GL and the window. Safe to repeat.
+  void close();
+
+  // Writes a PNG of the next drawn frame's game area (read before the swap) to `path`; `done`
+  // then hears whether it worked (a failure is logged too). Every request pending when a frame
+  // is drawn is written from that frame. Requests still pending at close() fail.
+  void request_screenshot(std::string path, std::function<void(bool ok)> done = {});
+
+  // Draws the world as it stands, without running a game frame, and writes that picture to
+  // `path` now: the driver's `screenshot`. False, with the reason in `why`, when there is no
+  // window or the file cannot be written.
+  bool capture(const std::string& path, std::string& why);
+
+  // F11 does this: fullscreen at the desktop's resolution, or back to the window.
+  void set_fullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+
+  engine::World& world() { return world_; }
+  Renderer* renderer();
+  // The game area within the drawable, as of the last drawn frame.
+  const Viewport& viewport() const { return viewport_; }
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+  std::uint64_t game_frames() const { return game_frames_; }
+  // The frame time the last pass measured (the step its game frame ran with): at most
+  // kMaxFrameTime.
+  double last_dt() const { return last_dt_; }
+  // Time the last pass spent in its game frame and drawing, in seconds (for the bench).
+  double last_frame_seconds() const { return last_frame_seconds_; }
+
+ private:
+  struct Impl;
+  struct ShotRequest {
+    std::string path;
+    std::function<void(bool)> done;
+  };
+
+  void handle_events();
+  void set_background(bool minimised, bool focused);
+  void draw(float dt);
+
+  engine::World& world_;
+  WindowOptions options_;
+  std::unique_ptr<Impl> impl_;
+  Viewport viewport_;
+  bool closing_ = false;
+  bool fullscreen_ = false;
+  bool minimised_ = false;
+  bool focused_ = true;
+  std::uint64_t frames_drawn_ = 0;
+  std::uint64_t game_frames_ = 0;
+  std::uint64_t last_counter_ = 0;
+  double last_dt_ = 0;
+  double last_frame_seconds_ = 0;
+  std::vector<ShotRequest> shots_;
+};
+
+// Opens a shell on `world` and runs it until the window closes. The exit code: 0, or 1 when
+// no window could be opened.
+int run_window(engine::World& world, const WindowOptions& options);
+
+}  // namespace app

@@ -1,0 +1,485 @@
+#include "app/ui_painter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "engine/ui_system.h"
+#include "engine/web.h"
+#include "engine/world.h"
+#include "platform/joystick/joystick.h"
+
+namespace app {
+
+struct UiPainter::PictureTexture {
+  std::weak_ptr<char> token;  // tells a freed widget from a new one at the same address
+  std::uint64_t version = ~std::uint64_t{0};
+  GLuint texture = 0;
+  bool seen = false;
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Box {
+  ImVec2 min, max;
+  float w() const { return max.x - min.x; }
+  float h() const { return max.y - min.y; }
+  ImVec2 centre() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+};
+
+Box to_box(const engine::UiRect& r, const Viewport& vp) {
+  const glm::vec2 a = vp.to_pixel({r.x, r.y});
+  const glm::vec2 b = vp.to_pixel({r.x + r.w, r.y + r.h});
+  return {{a.x, a.y}, {b.x, b.y}};
+}
+
+ImU32 col(float r, float g, float b, float a) {
+  auto u = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return IM_COL32(u(r), u(g), u(b), u(a));
+}
+ImU32 col(const engine::Color& c, float alpha_scale = 1.0f) {
+  return col(c.r, c.g, c.b, c.a * alpha_scale);
+}
+engine::Color mix(const engine::Color& a, const engine::Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+engine::Color shade(const engine::Color& c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+float luminance(const engine::Color& c) {
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+float rounding_px(const engine::Widget& w, const Box& b, const Viewport& vp) {
+  return std::min(w.corner_radius * vp.scale(), std::min(b.w(), b.h()) * 0.5f);
+}
+
+// A soft drop shadow: stacked translucent copies, growing outwards, add up to a blurred edge.
+void soft_shadow(ImDrawList& dl, const Box& b, float rounding, float spread, float drop,
+                 float alpha) {
+  const int layers = 4;
+  for (int i = 0; i < layers; ++i) {
+    const float grow = spread * (1.0f - static_cast<float>(i) / layers);
+    dl.AddRectFilled({b.min.x - grow, b.min.y - grow * 0.6f + drop},
+                     {b.max.x + grow, b.max.y + grow + drop},
+                     col(0.1f, 0.06f, 0.02f, alpha / layers), rounding + grow);
+  }
+}
+
+// The game's button: shadow, a darker lip below, the body, and a lighter top half.
+void button_body(ImDrawList& dl, Box b, engine::Color c, float rounding, bool pressed,
+                 bool enabled) {
+  const float h = b.h();
+  if (h <= 1 || b.w() <= 1) return;
+  if (rounding <= 0) rounding = std::min(h * 0.32f, b.w() * 0.5f);
+  if (!enabled) c = mix(c, {0.66f, 0.64f, 0.62f, c.a}, 0.7f);
+  float lip = std::clamp(h * 0.08f, 2.0f, 7.0f);
+  if (pressed) {
+    c = shade(c, 0.9f);
+    b.min.y += lip * 0.6f;
+    b.max.y += lip * 0.6f;
+    lip *= 0.4f;
+  }
+  const float a = c.a;
+  soft_shadow(dl, {{b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}}, rounding, h * 0.16f,
+              h * 0.05f, 0.45f * a);
+  dl.AddRectFilled({b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}, col(shade(c, 0.7f)),
+                   rounding);
+  dl.AddRectFilled(b.min, b.max, col(c), rounding);
+  const float inset = std::max(1.5f, h * 0.04f);
+  const engine::Color top = mix(c, {1, 1, 1, a}, 0.3f);
+  dl.AddRectFilled({b.min.x + inset, b.min.y + inset}, {b.max.x - inset, b.min.y + h * 0.5f},
+                   col(top, 0.85f), std::max(0.0f, rounding - inset), ImDrawFlags_RoundCornersTop);
+}
+
+void panel(ImDrawList& dl, const Box& b, const engine::Color& c, float rounding) {
+  if (c.a >= 0.9f && rounding > 0 && b.h() > 8)
+    soft_shadow(dl, b, rounding, std::min(b.h(), b.w()) * 0.05f + 4, b.h() * 0.015f + 2, 0.35f);
+  dl.AddRectFilled(b.min, b.max, col(c), rounding);
+}
+
+void star_path(ImDrawList& dl, ImVec2 c, float r, float angle0 = -kPi / 2) {
+  for (int i = 0; i < 10; ++i) {
+    const float rr = (i % 2 == 0) ? r : r * 0.45f;
+    const float a = angle0 + static_cast<float>(i) * kPi / 5;
+    dl.PathLineTo({c.x + std::cos(a) * rr, c.y + std::sin(a) * rr});
+  }
+}
+
+// The few named pictures the game's panels use, drawn as shapes in the image's colour. False
+// for a name this set does not have.
+bool paint_icon(ImDrawList& dl, const std::string& name, const Box& b, const engine::Color& c) {
+  const ImVec2 m = b.centre();
+  const float r = std::min(b.w(), b.h()) * 0.5f;
+  const ImU32 fg = col(c);
+  if (name == "circle") {
+    dl.AddCircleFilled(m, r, fg, 32);
+  } else if (name == "ring") {
+    dl.AddCircle(m, r * 0.9f, fg, 32, r * 0.14f);
+  } else if (name == "coin") {
+    dl.AddCircleFilled({m.x, m.y + r * 0.08f}, r, col(shade(c, 0.7f)), 32);
+    dl.AddCircleFilled(m, r * 0.94f, fg, 32);
+    dl.AddCircle(m, r * 0.68f, col(shade(c, 0.82f)), 32, r * 0.1f);
+    star_path(dl, m, r * 0.36f);
+    dl.PathFillConvex(col(mix(c, {1, 1, 1, c.a}, 0.45f)));
+  } else if (name == "star") {
+    // Concave: fill as five triangles around a pentagon.
+    for (int i = 0; i < 5; ++i) {
+      const float a = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
+      const float a0 = a - kPi / 5, a1 = a + kPi / 5;
+      dl.AddTriangleFilled({m.x + std::cos(a) * r, m.y + std::sin(a) * r},
+                           {m.x + std::cos(a1) * r * 0.45f, m.y + std::sin(a1) * r * 0.45f},
+                           {m.x + std::cos(a0) * r * 0.45f, m.y + std::sin(a0) * r * 0.45f}, fg);
+    }
+    dl.AddCircleFilled(m, r * 0.45f, fg, 5);
+  } else if (name == "check") {
+    const float t = r * 0.26f;
+    dl.AddLine({m.x - r * 0.6f, m.y}, {m.x - r * 0.15f, m.y + r * 0.5f}, fg, t);
+    dl.AddLine({m.x - r * 0.2f, m.y + r * 0.5f}, {m.x + r * 0.65f, m.y - r * 0.55f}, fg, t);
+  } else if (name == "cross") {
+    const float t = r * 0.26f, k = r * 0.55f;
+    dl.AddLine({m.x - k, m.y - k}, {m.x + k, m.y + k}, fg, t);
+    dl.AddLine({m.x - k, m.y + k}, {m.x + k, m.y - k}, fg, t);
+  } else if (name == "pause") {
+    const float w = r * 0.28f;
+    dl.AddRectFilled({m.x - r * 0.55f, m.y - r * 0.6f}, {m.x - r * 0.55f + w, m.y + r * 0.6f}, fg,
+                     w * 0.3f);
+    dl.AddRectFilled({m.x + r * 0.55f - w, m.y - r * 0.6f}, {m.x + r * 0.55f, m.y + r * 0.6f}, fg,
+                     w * 0.3f);
+  } else if (name == "play" || name == "arrow" || name == "arrow_right" || name == "arrow_left" ||
+             name == "arrow_up" || name == "arrow_down") {
+    float angle = 0;
+    if (name == "arrow_left") angle = kPi;
+    if (name == "arrow_up") angle = -kPi / 2;
+    if (name == "arrow_down") angle = kPi / 2;
+    auto at = [&](float x, float y) {
+      return ImVec2{m.x + (x * std::cos(angle) - y * std::sin(angle)) * r,
+                    m.y + (x * std::sin(angle) + y * std::cos(angle)) * r};
+    };
+    dl.AddTriangleFilled(at(0.7f, 0), at(-0.45f, -0.65f), at(-0.45f, 0.65f), fg);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Lines of `text` that fit `wrap` pixels (0: no wrapping), breaking at spaces and newlines.
+std::vector<std::pair<const char*, const char*>> layout_lines(ImFont& font, float size,
+                                                              const std::string& text, float wrap) {
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* p = text.c_str();
+  const char* end = p + text.size();
+  const float scale = size / font.FontSize;
+  while (p <= end) {
+    const char* nl = std::find(p, end, '\n');
+    const char* s = p;
+    if (s == nl) lines.emplace_back(s, s);
+    while (s < nl) {
+      const char* e = wrap > 0 ? font.CalcWordWrapPositionA(scale, s, nl, wrap) : nl;
+      if (e <= s) e = s + 1;  // a single glyph wider than the box still goes somewhere
+      const char* trimmed = e;
+      while (trimmed > s && trimmed[-1] == ' ') --trimmed;
+      lines.emplace_back(s, trimmed);
+      s = e;
+      while (s < nl && *s == ' ') ++s;
+    }
+    if (nl == end) break;
+    p = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+UiPainter::UiPainter(engine::Log& log, std::string font_path)
+    : log_(log), font_path_(std::move(font_path)) {}
+
+UiPainter::~UiPainter() {
+  if (!context_) return;
+  ImGui::SetCurrentContext(context_);
+  forget_textures(true);
+  if (backend_) ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(context_);
+}
+
+bool UiPainter::init() {
+  if (context_) return backend_;
+  IMGUI_CHECKVERSION();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::GetStyle().AntiAliasedFill = true;
+  ImGui::GetStyle().AntiAliasedLines = true;
+  const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+  backend_ = ImGui_ImplOpenGL3_Init(glsl);
+  if (!backend_) log_.write("ui: the drawing backend could not start, widgets are not drawn");
+  return backend_;
+}
+
+void UiPainter::ensure_font(const Viewport& vp) {
+  // Built big enough that the usual text sizes (a few percent of the screen height) are drawn
+  // scaled down, and rebuilt only when the window changes size a lot.
+  const float want = std::clamp(std::round(vp.scale() * 0.085f), 16.0f, 128.0f);
+  if (font_ && std::abs(want - font_pixels_) < font_pixels_ * 0.2f) return;
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  font_ = nullptr;
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
+                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606,
+                                   0x2713, 0x2717, 0x2764, 0x2764, 0};
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(font_path_, ec)) {
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    font_ = io.Fonts->AddFontFromFileTTF(font_path_.c_str(), want, &cfg, ranges);
+  }
+  fallback_font_ = font_ == nullptr;
+  if (!font_) {
+    if (!font_failure_logged_) {
+      log_.write("ui: font " + font_path_ + " not found, using the built-in font");
+      font_failure_logged_ = true;
+    }
+    ImFontConfig cfg;
+    cfg.SizePixels = 13.0f;
+    font_ = io.Fonts->AddFontDefault(&cfg);
+  }
+  io.Fonts->Build();
+  font_pixels_ = want;
+  if (backend_) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+}
+
+void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_width,
+                     int drawable_height, float dt) {
+  if (!context_ || !backend_) return;
+  ImGui::SetCurrentContext(context_);
+  ensure_font(vp);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(drawable_width), static_cast<float>(drawable_height));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  dl.PushClipRect({static_cast<float>(vp.x), static_cast<float>(vp.y)},
+                  {static_cast<float>(vp.x + vp.width), static_cast<float>(vp.y + vp.height)});
+  paint(world, dl, vp);
+  dl.PopClipRect();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) {
+  for (auto& [pic, tex] : textures_) tex->seen = false;
+  auto& ui = world.service<engine::UiSystem>();
+
+  // The on-screen sticks: their areas are drawn as rings and their knobs as knobs.
+  struct Stick {
+    const platform::Joystick* stick;
+    const engine::Widget* area;
+    const engine::Widget* handle;
+  };
+  std::vector<Stick> sticks;
+  for (platform::Joystick* j : world.find_objects_of_type<platform::Joystick>())
+    if (j->is_active_and_enabled()) sticks.push_back({j, j->area(), j->handle.get()});
+
+  auto pressed_on = [&](const engine::Button& b) {
+    const auto p = ui.held_pointer_on(b.object());
+    return p && b.hit_rect().contains(*p);
+  };
+
+  for (engine::Widget* w : ui.widgets_in_draw_order()) {
+    const Box b = to_box(w->rect, vp);
+    const engine::Object& o = w->object();
+    if (auto* t = dynamic_cast<engine::Text*>(w)) {
+      paint_text(dl, *t, vp);
+      continue;
+    }
+    auto stick = std::find_if(sticks.begin(), sticks.end(),
+                              [&](const Stick& s) { return s.area == w || s.handle == w; });
+    if (stick != sticks.end()) {
+      const float r = std::min(b.w(), b.h()) * 0.5f;
+      if (stick->area == w) {
+        dl.AddCircleFilled(b.centre(), r, col(0.08f, 0.05f, 0.02f, 0.22f), 48);
+        dl.AddCircle(b.centre(), r * 0.97f, col(1, 1, 1, 0.75f), 48, std::max(2.0f, r * 0.05f));
+        dl.AddCircle(b.centre(), r * 0.62f, col(1, 1, 1, 0.25f), 48, std::max(1.0f, r * 0.025f));
+        if (!stick->handle) {
+          // No knob widget: put one where the stick points.
+          const glm::vec2 v = stick->stick->value();
+          const float reach = stick->stick->range * vp.scale();
+          const ImVec2 c{b.centre().x + v.x * reach, b.centre().y - v.y * reach};
+          const float kr = r * 0.42f;
+          dl.AddCircleFilled({c.x, c.y + kr * 0.12f}, kr * 1.05f, col(0.1f, 0.06f, 0.02f, 0.3f),
+                             32);
+          dl.AddCircleFilled(c, kr, col(0.98f, 0.96f, 0.92f, 0.95f), 32);
+          dl.AddCircleFilled({c.x, c.y - kr * 0.25f}, kr * 0.6f, col(1, 1, 1, 0.5f), 32);
+        }
+      } else {
+        dl.AddCircleFilled({b.centre().x, b.centre().y + r * 0.12f}, r * 1.04f,
+                           col(0.1f, 0.06f, 0.02f, 0.3f), 32);
+        dl.AddCircleFilled(b.centre(), r, col(0.98f, 0.96f, 0.92f, 0.95f), 32);
+        dl.AddCircleFilled({b.centre().x, b.centre().y - r * 0.25f}, r * 0.6f, col(1, 1, 1, 0.5f),
+                           32);
+      }
+      continue;
+    }
+    if (auto* btn = dynamic_cast<engine::Button*>(w)) {
+      // A button with its own image or picture on its object is drawn through that face.
+      if (o.get_component<engine::Image>() || btn->face()) continue;
+      button_body(dl, b, btn->color, rounding_px(*btn, b, vp), pressed_on(*btn), btn->interactable);
+    } else if (auto* img = dynamic_cast<engine::Image*>(w)) {
+      const engine::Button* owner = o.get_component<engine::Button>();
+      paint_image(dl, *img, vp, owner && pressed_on(*owner));
+    } else if (auto* pic = dynamic_cast<engine::RawPicture*>(w)) {
+      const engine::Button* owner = o.get_component<engine::Button>();
+      paint_raw(dl, *pic, vp, owner && pressed_on(*owner));
+    } else if (auto* s = dynamic_cast<engine::Slider*>(w)) {
+      paint_slider(dl, *s, vp);
+    }
+  }
+  forget_textures(false);
+}
+
+void UiPainter::paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp) {
+  if (t.text.empty() || t.color.a <= 0 || !font_) return;
+  const Box b = to_box(t.rect, vp);
+  const float size = std::max(1.0f, t.size * vp.scale());
+  const auto lines = layout_lines(*font_, size, t.text, std::max(0.0f, b.w()));
+  const float line_h = size * 1.15f;
+  float y =
+      b.centre().y - line_h * static_cast<float>(lines.size()) * 0.5f + (line_h - size) * 0.5f;
+  // Light letters get a soft dark edge below them so they read over the scene.
+  const bool light = luminance(t.color) > 0.6f;
+  for (const auto& [s, e] : lines) {
+    const float w = font_->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
+    float x = b.min.x;
+    if (t.align == engine::TextAlign::Center) x = b.centre().x - w * 0.5f;
+    if (t.align == engine::TextAlign::Right) x = b.max.x - w;
+    if (light)
+      dl.AddText(font_, size, {x, y + size * 0.07f}, col(0.15f, 0.08f, 0.02f, 0.45f * t.color.a), s,
+                 e);
+    dl.AddText(font_, size, {x, y}, col(t.color), s, e);
+    y += line_h;
+  }
+}
+
+void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp,
+                            bool pressed) {
+  if (img.color.a <= 0) return;
+  const Box b = to_box(img.rect, vp);
+  const float rounding = rounding_px(img, b, vp);
+  const float fill = std::clamp(img.fill, 0.0f, 1.0f);
+  if (fill <= 0) return;
+  const bool clipped = fill < 1.0f;
+  if (clipped) dl.PushClipRect(b.min, {b.min.x + b.w() * fill, b.max.y}, true);
+  if (const engine::Button* owner = img.object().get_component<engine::Button>()) {
+    button_body(dl, b, img.color, rounding, pressed, owner->interactable);
+  } else if (img.picture.empty() || !paint_icon(dl, img.picture, b, img.color)) {
+    panel(dl, b, img.color, rounding);
+  }
+  if (clipped) dl.PopClipRect();
+}
+
+void UiPainter::paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp,
+                          bool pressed) {
+  if (pic.color.a <= 0) return;
+  const Box b = to_box(pic.rect, vp);
+  const float rounding = rounding_px(pic, b, vp);
+  engine::Color tint = pic.color;
+  if (pressed) tint = shade(tint, 0.8f);
+  const unsigned tex = texture_for(pic);
+  if (!tex) {
+    panel(dl, b, tint, rounding);
+    return;
+  }
+  dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), b.min, b.max,
+                     {0, 0}, {1, 1}, col(tint), rounding);
+}
+
+void UiPainter::paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp) {
+  const Box b = to_box(s.rect, vp);
+  if (b.w() <= 1 || b.h() <= 1) return;
+  const float r = b.h() * 0.5f;
+  soft_shadow(dl, b, r, b.h() * 0.15f, b.h() * 0.08f, 0.25f);
+  dl.AddRectFilled(b.min, b.max, col(0.22f, 0.16f, 0.12f, 0.55f), r);
+  const float inset = std::max(1.5f, b.h() * 0.12f);
+  const float inner_w = b.w() - 2 * inset;
+  const float fw = inner_w * s.normalized();
+  if (fw > 0.5f) {
+    const Box f{{b.min.x + inset, b.min.y + inset}, {b.min.x + inset + fw, b.max.y - inset}};
+    const float fr = std::min(f.h() * 0.5f, fw * 0.5f);
+    dl.AddRectFilled(f.min, f.max, col(0.99f, 0.70f, 0.22f, 1), fr);
+    dl.AddRectFilled({f.min.x + 1, f.min.y + 1}, {f.max.x - 1, f.min.y + f.h() * 0.45f},
+                     col(1, 0.86f, 0.5f, 0.8f), std::max(0.0f, fr - 1),
+                     ImDrawFlags_RoundCornersTop);
+  }
+  if (s.touch_target) {
+    const ImVec2 k{b.min.x + inset + fw, b.centre().y};
+    dl.AddCircleFilled({k.x, k.y + r * 0.15f}, r * 1.15f, col(0.1f, 0.06f, 0.02f, 0.3f), 24);
+    dl.AddCircleFilled(k, r * 1.1f, col(0.99f, 0.98f, 0.95f, 1), 24);
+  }
+}
+
+unsigned UiPainter::texture_for(const engine::RawPicture& pic) {
+  const engine::Picture* p = pic.texture.get();
+  auto& slot = textures_[&pic];
+  if (slot && slot->token.expired()) {
+    glDeleteTextures(1, &slot->texture);
+    slot.reset();
+  }
+  if (!slot) {
+    slot = std::make_unique<PictureTexture>();
+    slot->token = pic.token();
+  }
+  slot->seen = true;
+  if (slot->version != pic.texture_version) {
+    slot->version = pic.texture_version;
+    const bool usable = p && p->width > 0 && p->height > 0 && p->width <= 4096 &&
+                        p->height <= 4096 &&
+                        p->rgba.size() >= static_cast<std::size_t>(p->width) * p->height * 4;
+    if (!usable) {
+      if (slot->texture) glDeleteTextures(1, &slot->texture);
+      slot->texture = 0;
+    } else {
+      if (!slot->texture) glGenTextures(1, &slot->texture);
+      glBindTexture(GL_TEXTURE_2D, slot->texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   p->rgba.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+  }
+  return slot->texture;
+}
+
+void UiPainter::forget_textures(bool all) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (all || !it->second || !it->second->seen) {
+      if (it->second && it->second->texture) glDeleteTextures(1, &it->second->texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// Paints the game's widgets over the 3D scene with Dear ImGui draw lists (no ImGui windows: the
+// widgets, their order and their hit tests are the engine's). The look is the game's: big
+// rounded buttons with a soft shadow and a lighter top, rounded panels, a bold TTF face sized to
+// the window, the on-screen stick as a ring and a knob.
+// Every call but the constructor needs the GL context current.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/viewport.h"
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace engine {
+class Log;
+class World;
+class Widget;
+class Text;
+class Image;
+class RawPicture;
+class Slider;
+class Button;
+}  // namespace engine
+
+namespace app {
+
+class UiPainter {
+ public:
+  static constexpr const char* kDefaultFont =
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  explicit UiPainter(engine::Log& log, std::string font_path = kDefaultFont);
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Makes the ImGui context and its GL backend. False (and a log line) if the backend cannot.
+  // A missing font file is not a failure: ImGui's own font stands in, with one log line.
+  bool init();
+
+  // Draws every widget engine::UiSystem shows, back to front, into the game area `viewport` of
+  // a drawable of that size. Textures of raw pictures are uploaded when their version changes.
+  void draw(engine::World& world, const Viewport& viewport, int drawable_width, int drawable_height,
+            float dt);
+
+  // The pixel size the font atlas was last built at (0 before the first draw).
+  float font_pixels() const { return font_pixels_; }
+  bool using_fallback_font() const { return fallback_font_; }
+
+ private:
+  struct PictureTexture;
+
+  void ensure_font(const Viewport& vp);
+  void paint(engine::World& world, ImDrawList& dl, const Viewport& vp);
+  void paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp);
+  void paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp, bool pressed);
+  void paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp, bool pressed);
+  void paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp);
+  unsigned texture_for(const engine::RawPicture& pic);
+  void forget_textures(bool all);
+
+  engine::Log& log_;
+  std::string font_path_;
+  ImGuiContext* context_ = nullptr;
+  bool backend_ = false;
+  ImFont* font_ = nullptr;
+  float font_pixels_ = 0;
+  bool fallback_font_ = false;
+  bool font_failure_logged_ = false;
+  std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// Frame time of the desktop shell in a real window: the RenderTest scene (every shape, shadows,
+// particles, a HUD) at 1280x720, one full pass of the loop per iteration (events, game frame,
+// scene and widgets drawn, swap). Needs a display; under CI:
+//   xvfb-run -a -s "-screen 0 1280x720x24" ./render_bench --benchmark_repetitions=5
+// The argument is the quality preset (0 no shadow map, 2 the soft 2048 one).
+
+#include <benchmark/benchmark.h>
+
+#include "app/shell.h"
+#include "content/render_test_scene.h"
+#include "engine/quality.h"
+#include "engine/world.h"
+
+namespace {
+
+void BM_WindowFrame(benchmark::State& state) {
+  engine::World world;
+  world.register_scene(content::kRenderTestScene, content::build_render_test_scene);
+  world.load_scene_now(content::kRenderTestScene);
+  world.service<engine::QualitySettings>().set_quality_level(static_cast<int>(state.range(0)));
+  app::WindowOptions options;
+  options.vsync = false;  // measure the work, not the display's rate
+  app::Shell shell(world, options);
+  if (!shell.open()) {
+    state.SkipWithError("no window (run under xvfb-run)");
+    return;
+  }
+  // Warm up: meshes, font atlas and shadow map are made on the first frames.
+  for (int i = 0; i < 30; ++i) shell.step();
+  for (auto _ : state) {
+    if (!shell.step()) {
+      state.SkipWithError("the window closed");
+      break;
+    }
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  shell.close();
+}
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

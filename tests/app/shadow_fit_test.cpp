@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/renderer.h"
+#include "app/scene_view.h"
+
+namespace {
+
+app::CameraView camera(glm::vec3 pos, glm::vec3 target) {
+  app::CameraView c;
+  c.position = pos;
+  c.forward = glm::normalize(target - pos);
+  c.right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), c.forward));
+  c.up = glm::cross(c.forward, c.right);
+  c.fov_degrees = 60;
+  return c;
+}
+
+bool inside_map(const app::ShadowFrame& f, glm::vec3 p) {
+  const glm::vec4 c = f.view_projection * glm::vec4(p, 1);
+  const glm::vec3 n = glm::vec3(c) / c.w;
+  return n.x > -1 && n.x < 1 && n.y > -1 && n.y < 1 && n.z > -1 && n.z < 1;
+}
+
+TEST(ShadowFitTest, TheMapCoversWhatTheCameraSeesNearby) {
+  const glm::vec3 suns[] = {glm::normalize(glm::vec3(0.45f, -0.8f, 0.4f)),
+                            {0, -1, 0},
+                            glm::normalize(glm::vec3(-1, -0.2f, 0))};
+  for (const glm::vec3& sun : suns) {
+    const app::CameraView cam = camera({0, 4, -8}, {0, 1, 2});
+    const app::ShadowFrame f = app::fit_shadow(cam, 16.0f / 9.0f, sun, 20, 2048);
+    // The character in front, the corners of the near view, things up to the shadow distance.
+    EXPECT_TRUE(inside_map(f, {0, 1, 0}));
+    EXPECT_TRUE(inside_map(f, cam.position + cam.forward * 19.0f));
+    EXPECT_TRUE(inside_map(f, cam.position + cam.forward * 10.0f + cam.right * 8.0f));
+    EXPECT_TRUE(inside_map(f, cam.position + cam.forward * 1.0f));
+    // Far beyond it: not wasted texels.
+    EXPECT_FALSE(inside_map(f, cam.position + cam.forward * 120.0f));
+    EXPECT_GT(f.texel_world, 0);
+    EXPECT_LT(f.texel_world, 0.05f);
+  }
+}
+
+TEST(ShadowFitTest, SmallCameraMovesKeepTheTexelGrid) {
+  // Snapping: a point's place in the map moves by whole texels (or not at all) as the camera
+  // slides, so shadow edges do not shimmer.
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -0.9f, 0.2f));
+  const int size = 1024;
+  const glm::vec3 probe{1, 0, 3};
+  auto texel_pos = [&](float dx) {
+    const app::ShadowFrame f =
+        app::fit_shadow(camera({dx, 4, -8}, {dx, 1, 2}), 16.0f / 9.0f, sun, 18, size);
+    const glm::vec4 c = f.view_projection * glm::vec4(probe, 1);
+    return glm::vec2(c) * (size * 0.5f);
+  };
+  const glm::vec2 a = texel_pos(0.0f);
+  for (float dx : {0.003f, 0.011f, 0.05f, 0.31f}) {
+    const glm::vec2 d = texel_pos(dx) - a;
+    EXPECT_NEAR(d.x, std::round(d.x), 2e-2f) << dx;
+    EXPECT_NEAR(d.y, std::round(d.y), 2e-2f) << dx;
+  }
+}
+
+TEST(ShadowFitTest, QualityPresetsFromNoShadowsToSoftOnes) {
+  EXPECT_EQ(app::quality_preset(0).shadow_map_size, 0);
+  EXPECT_EQ(app::quality_preset(1).shadow_map_size, 1024);
+  EXPECT_EQ(app::quality_preset(2).shadow_map_size, 2048);
+  EXPECT_GT(app::quality_preset(2).pcf_spread, app::quality_preset(1).pcf_spread);
+  // Out of range is clamped.
+  EXPECT_EQ(app::quality_preset(-3).shadow_map_size, 0);
+  EXPECT_EQ(app::quality_preset(9).shadow_map_size, 2048);
+}
+
+}  // namespace
