@@ -9,10 +9,15 @@ namespace engine {
 
 enum class Reachability { NotReachable, ViaCarrier, ViaLocalNetwork };
 
+// How the game asks to be held. The desktop window is always landscape; a phone build turns the
+// screen to match.
+enum class ScreenOrientation { Portrait, LandscapeLeft, LandscapeRight };
+
 struct Application {
   std::string version = BW_VERSION;
   std::string identifier = "com.brindlewick.game";
   bool quit_requested = false;
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
   std::function<void(const std::string&)> open_link_handler;
   std::function<Reachability()> reachability_handler;
 
