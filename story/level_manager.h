@@ -1,0 +1,174 @@
+#pragma once
+// The catalogue of the 17 story levels of the house scene. Each level has a start point, a
+// group of its objects and a group of level-specific objects (for levels 2 to 10 child 0 is the
+// first stage and child 1 the second; for levels 5 and 10 child 1 of the second stage is the
+// fire), and two texts. The game manager calls one level routine per visit; zones and the
+// player's actions report through EnterIntoTrigger; the success sequence ends by setting the
+// level-cleared flag that the game manager waits for.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/audio_clip.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+#include "story/enter_into_trigger.h"
+
+// A recipe for a scene object that is copied into the scene on demand: it fills in a fresh
+// object (its components and children).
+using ObjectTemplate = std::function<void(engine::Object&)>;
+
+class LevelManager : public engine::Component, public EnterIntoTrigger {
+ public:
+  // Carries the character's animation controller, which the success sequence resets.
+  engine::Ref<engine::Object> player;
+
+  // Start point of each level; only its world position is used.
+  engine::Ref<engine::Object> m_l1playerPosition;
+  engine::Ref<engine::Object> m_l2playerPosition;
+  engine::Ref<engine::Object> m_l3PlayerPosition;
+  engine::Ref<engine::Object> m_l4PlayerPosition;
+  engine::Ref<engine::Object> m_l5PlayerPosition;
+  engine::Ref<engine::Object> m_l6PlayerPosition;
+  engine::Ref<engine::Object> m_l7playerPosition;
+  engine::Ref<engine::Object> m_l8playerPosition;
+  engine::Ref<engine::Object> m_l9playerPosition;
+  engine::Ref<engine::Object> m_l10playerPosition;
+  engine::Ref<engine::Object> m_l11playerPosition;
+  engine::Ref<engine::Object> m_l12playerPosition;
+  engine::Ref<engine::Object> m_l13playerPosition;
+  engine::Ref<engine::Object> m_l14playerPosition;
+  engine::Ref<engine::Object> m_l15playerPosition;
+  engine::Ref<engine::Object> m_l16playerPosition;
+  engine::Ref<engine::Object> m_l17playerPosition;
+
+  // Group of each level's objects, switched on by its routine.
+  engine::Ref<engine::Object> m_l1Objects;
+  engine::Ref<engine::Object> m_l2Objects;
+  engine::Ref<engine::Object> m_l3Objects;
+  engine::Ref<engine::Object> m_l4Objects;
+  engine::Ref<engine::Object> m_l5Objects;
+  engine::Ref<engine::Object> m_l6Objects;
+  engine::Ref<engine::Object> m_l7Objects;
+  engine::Ref<engine::Object> m_l8Objects;
+  engine::Ref<engine::Object> m_l9Objects;
+  engine::Ref<engine::Object> m_l10Objects;
+  engine::Ref<engine::Object> m_l11Objects;
+  engine::Ref<engine::Object> m_l12Objects;
+  engine::Ref<engine::Object> m_l13Objects;
+  engine::Ref<engine::Object> m_l14Objects;
+  engine::Ref<engine::Object> m_l15Objects;
+  engine::Ref<engine::Object> m_l16Objects;
+  engine::Ref<engine::Object> m_l17Objects;
+
+  // Group of each level's specific objects (stages, see above).
+  engine::Ref<engine::Object> m_l1Specifics;
+  engine::Ref<engine::Object> m_l2Specifics;
+  engine::Ref<engine::Object> m_l3Specifics;
+  engine::Ref<engine::Object> m_l4Specifics;
+  engine::Ref<engine::Object> m_l5Specifics;
+  engine::Ref<engine::Object> m_l6Specifics;
+  engine::Ref<engine::Object> m_l7Specifics;
+  engine::Ref<engine::Object> m_l8Specifics;
+  engine::Ref<engine::Object> m_l9Specifics;
+  engine::Ref<engine::Object> m_l10Specifics;
+  engine::Ref<engine::Object> m_l11Specifics;
+  engine::Ref<engine::Object> m_l12Specifics;
+  engine::Ref<engine::Object> m_l13Specifics;
+  engine::Ref<engine::Object> m_l14Specifics;
+  engine::Ref<engine::Object> m_l15Specifics;
+  engine::Ref<engine::Object> m_l16Specifics;
+  engine::Ref<engine::Object> m_l17Specifics;
+
+  // The table cover, switched off by level 6.
+  engine::Ref<engine::Object> m_l6tableCover;
+  // The game manager's object: GameManagerMaster, the character choice and the audio source
+  // whose volume the success sequence lowers.
+  engine::Ref<engine::Object> m_GameManager;
+  // The touch-control overlay of the joystick kit.
+  engine::Ref<engine::Object> m_CFPP;
+  std::shared_ptr<const engine::AudioClip> SuccessAudio;
+  // Copied into the scene at every success.
+  ObjectTemplate SuccessParticles;
+  // A second on-screen display, hidden at success.
+  engine::Ref<engine::Object> m_SecondaryHud;
+  engine::Ref<engine::Text> m_StartText;
+  engine::Ref<engine::Text> m_InsText;
+
+  // ---- Level routines: place the character at the level's start point (rotation unchanged),
+  // switch its objects and specifics groups on, write its start and instruction texts, and (for
+  // levels 2 to 17) record its specifics group. Level 6 also switches the table cover off.
+  void LevelOne();
+  void LevelTwo();
+  void LevelThree();
+  void LevelFour();
+  void LevelFive();
+  void LevelSix();
+  void LevelSeven();
+  void LevelEight();
+  void LevelNine();
+  void LevelTen();
+  void LevelEleven();
+  void LevelTwelve();
+  void LevelThirteen();
+  void LevelFourteen();
+  void LevelFifteen();
+  void LevelSixteen();
+  void LevelSeventeen();
+
+  // Levels 2 to 10 (by LevelState::CurrentLevel): the level's own specifics group switches
+  // child 0 off and child 1 on; levels 5 and 10 then record child 1 of child 1 as the fire.
+  // Other levels: nothing. A group without those children is a scene error: logged, no change.
+  void Triggered() override;
+  // Starts one success sequence (successWait); several may run at once.
+  void TriggerSuccess() override;
+  // Called by level-end zones: the same success sequence.
+  void Success();
+
+  // The fire of level 5 or 10 once Triggered has recorded it; null before.
+  engine::Object* getFire() const { return m_Fire.get(); }
+  // The specifics group of the level being played; null for level 1 and before any level.
+  engine::Object* getLevelSpecifics() const { return CLevelSpecifics.get(); }
+
+  // Switches the touch controls off and asks the game manager for its failure window, which
+  // its next per-frame check opens.
+  void failwindow();
+  // Switches the secondary display and the touch controls off.
+  void hidePlayerUI();
+  // Freezes the game (time scale 0) and switches the touch controls off.
+  void Tutorial();
+
+  // ---- Beyond the catalogue's own operations.
+  // Takes the character the character choice on m_GameManager published. Runs when this
+  // component starts; the game manager calls it first if it starts earlier, so the level
+  // routine always has its character. Later calls change nothing.
+  void take_player();
+  engine::Object* ground_player() const { return m_groundPlayer.get(); }
+  // Set once the first success sequence of this visit has begun; the level's time limit
+  // stops for good then, so a won level never fails.
+  bool success_started() const { return success_started_; }
+
+  // The texts of level `number` (1 to 17); empty strings for any other number.
+  static const char* start_text(int number);
+  static const char* instruction_text(int number);
+
+ protected:
+  void on_start() override;
+  // A body tagged "ball" entering this object's trigger volume starts the success sequence.
+  void on_trigger_enter(engine::Collider& other) override;
+
+ private:
+  // Whatever the level routines share; `number` is 1 to 17.
+  void set_up_level(int number);
+  engine::Routine successWait();
+
+  engine::Ref<engine::Object> m_groundPlayer;
+  engine::Ref<engine::Object> m_Fire;
+  engine::Ref<engine::Object> CLevelSpecifics;
+  bool player_taken_ = false;
+  bool success_started_ = false;
+};
