@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ads_test_scene.h"
 #include "content/driver_test_scene.h"
 #include "content/nav_graph.h"
 #include "content/placeholder_scene.h"
@@ -19,6 +20,7 @@ struct Extra {
 };
 constexpr Extra kExtras[] = {
     {kDriverTestScene, build_driver_test_scene},
+    {kAdsTestScene, build_ads_test_scene},
 };
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "content/ads_test_scene.h"
+
+#include <string>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "services/ads_manager.h"
+#include "services/app_open_manager.h"
+
+namespace content {
+
+namespace {
+
+constexpr int kUiLayer = 5;
+
+engine::Object& ui_object(engine::Object& parent, const std::string& name) {
+  engine::Object& o = parent.create_child(name);
+  o.set_layer(kUiLayer);
+  return o;
+}
+
+engine::Text& add_text(engine::Object& o, const std::string& text, engine::UiRect rect) {
+  auto& t = o.add_component<engine::Text>();
+  t.text = text;
+  t.rect = rect;
+  return t;
+}
+
+engine::Button& add_button(engine::Object& parent, const std::string& name,
+                           const std::string& label, engine::UiRect rect) {
+  engine::Object& o = ui_object(parent, name);
+  auto& b = o.add_component<engine::Button>();
+  b.rect = rect;
+  b.corner_radius = 0.02f;
+  add_text(ui_object(o, "label"), label, rect);
+  return b;
+}
+
+// The panel's buttons, each a call on the one ad manager; nothing when there is none.
+class AdsTestPanel : public engine::Component {
+ public:
+  engine::Ref<engine::Text> rewards;
+
+  void FreeCoins() {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) return;
+    engine::Ref<AdsTestPanel> self(this);
+    ads->ShowRewardedAd([self] {
+      if (AdsTestPanel* p = self.get()) p->paid();
+    });
+  }
+
+ private:
+  void paid() {
+    ++paid_;
+    log("Reward paid");
+    if (engine::Text* t = rewards.get()) t->text = "Rewards: " + std::to_string(paid_);
+  }
+  int paid_ = 0;
+};
+
+}  // namespace
+
+void build_ads_test_scene(engine::Scene& scene) {
+  engine::Object& camera = scene.create_object("Main Camera");
+  camera.set_position({0.0f, 4.0f, -6.0f});
+  camera.look_at({0.0f, 0.0f, 0.0f});
+  camera.add_component<engine::Camera>();
+
+  // The scene values of the local ad network's account.
+  auto& ads = scene.create_object("AdsManager").add_component<AdsManager>();
+  ads.sdkKey = "local-test-key";
+  ads.InterstitialAdUnitId = "3a7f20c91e5b4d68";
+  ads.RewardedAdUnitId = "9d14be6a07c3f251";
+  ads.BannerAdUnitId = "c05e8f3b2a9164d7";
+  ads.MRecAdUnitId = "61b9d2e74f0a8c35";
+  scene.create_object("AppOpenManager").add_component<AppOpenManager>();
+
+  engine::Object& canvas = scene.create_object("Canvas");
+  canvas.set_layer(kUiLayer);
+  canvas.add_component<engine::Canvas>();
+  engine::Object& menu = ui_object(canvas, "menu");
+  auto& panel_image = menu.add_component<engine::Image>();
+  panel_image.rect = {0.34f, 0.20f, 0.32f, 0.74f};
+  panel_image.color = {1.0f, 0.97f, 0.90f, 0.9f};
+  panel_image.corner_radius = 0.03f;
+  add_text(ui_object(menu, "title"), "Ads test", {0.36f, 0.22f, 0.28f, 0.07f});
+  engine::Text& rewards =
+      add_text(ui_object(menu, "rewards"), "Rewards: 0", {0.36f, 0.29f, 0.28f, 0.06f});
+  auto& panel = menu.add_component<AdsTestPanel>();
+  panel.rewards = engine::Ref<engine::Text>(rewards);
+
+  const engine::Ref<AdsTestPanel> p(panel);
+  auto on_ads = [](auto call) {
+    return [call] {
+      if (AdsManager* a = AdsManager::instance) call(*a);
+    };
+  };
+  add_button(menu, "ShowRewardedAd", "Free coins", {0.36f, 0.36f, 0.28f, 0.08f}).add_listener([p] {
+    if (AdsTestPanel* panel = p.get()) panel->FreeCoins();
+  });
+  add_button(menu, "ShowInterstitial", "Interstitial", {0.36f, 0.47f, 0.28f, 0.08f})
+      .add_listener(on_ads([](AdsManager& a) { a.ShowInterstitial({}); }));
+  add_button(menu, "ShowNative", "Show rectangle", {0.36f, 0.58f, 0.28f, 0.08f})
+      .add_listener(on_ads([](AdsManager& a) { a.ShowNative(); }));
+  add_button(menu, "HideNative", "Hide rectangle", {0.36f, 0.69f, 0.28f, 0.08f})
+      .add_listener(on_ads([](AdsManager& a) { a.HideNative(); }));
+  add_button(menu, "ToggleBannerVisibility", "Banner", {0.36f, 0.80f, 0.28f, 0.08f})
+      .add_listener(on_ads([](AdsManager& a) { a.ToggleBannerVisibility(); }));
+}
+
+}  // namespace content
