@@ -57,7 +57,7 @@ void World::frame(double dt) {
 
 void World::update(double dt) {
   begin_frame(dt);
-  for (auto& s : services_) s->on_frame_begin();
+  for_each_service([](Service& s) { s.on_frame_begin(); });
   deliver_queue();
   run_pending_starts();
   run_physics_steps();
@@ -67,7 +67,7 @@ void World::update(double dt) {
   run_delayed_calls();
   run_animation();
   run_late_frame_hooks();
-  for (auto& s : services_) s->on_frame_end();
+  for_each_service([](Service& s) { s.on_frame_end(); });
 }
 
 void World::end_frame() {
@@ -129,7 +129,7 @@ void World::run_physics_steps() {
       Component* c = physics_list_[i];
       if (c->ticking_) c->on_physics_step();
     }
-    for (auto& s : services_) s->on_physics_step(Time::kFixedStep);
+    for_each_service([](Service& s) { s.on_physics_step(Time::kFixedStep); });
     time_.in_physics_step = false;
     ++steps;
   }
@@ -166,7 +166,7 @@ void World::prune_hook_lists() {
 }
 
 void World::run_animation() {
-  for (auto& s : services_) s->on_animate(time_.dt);
+  for_each_service([&](Service& s) { s.on_animate(time_.dt); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,7 +391,7 @@ void World::destroy(Component& component) {
 
 void World::release_component(Component& c) {
   if (c.created_) c.on_destroy();
-  for (auto& s : services_) s->on_component_destroyed(c);
+  for_each_service([&](Service& s) { s.on_component_destroyed(c); });
   stop_routines(c, nullptr);
   cancel_delayed_calls(c, nullptr);
   released_.push_back(&c);

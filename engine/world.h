@@ -247,6 +247,13 @@ class World {
 
   std::vector<std::unique_ptr<Service>> services_;
   std::map<std::type_index, std::size_t> service_index_;
+  // By index: a hook may make a service on first use (a trigger handler that plays a sound),
+  // which grows the list; new services join from the next call.
+  template <class Fn>
+  void for_each_service(Fn&& fn) {
+    const std::size_t n = services_.size();
+    for (std::size_t i = 0; i < n; ++i) fn(*services_[i]);
+  }
 
   Log log_;
   std::unique_ptr<Settings> settings_;
