@@ -1,6 +1,149 @@
-#include <cstdio>
+// brindlewick: the command line, then the game in a window, headless, under a driver script or
+// played by the autoplayer.
+//
+// Exit codes: 0 done; 1 a script command failed, an autoplayed level was not won, or no window
+// could be opened; 2 a bad command line, a --scene the build does not have, or a script file
+// that cannot be read (the command line names something that is not there, like a bad option).
 
-int main() {
-  std::puts("brindlewick");
-  return 0;
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/autoplayer.h"
+#include "app/driver.h"
+#include "app/game.h"
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "app/shell.h"
+#include "engine/audio_source.h"
+
+namespace {
+
+constexpr double kDemoSeconds = 5;
+
+bool read_script(const std::string& file, std::string& text, std::string& why) {
+  if (file == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "cannot read script " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// The window plays the world's mixer.
+app::WindowOptions window_options(app::Game& game) {
+  app::WindowOptions o;
+  o.mixer = &game.world().service<engine::Audio>().mixer();
+  return o;
+}
+
+// The script in a window: each driver frame is one pass of the shell's loop, with the frame
+// time the shell measures; `screenshot` asks the shell for the next drawn frame.
+int run_script_in_window(app::Game& game, const std::string& script) {
+  app::Shell shell(game.world(), window_options(game));
+  if (!shell.open()) {
+    std::cerr << "brindlewick: no window could be opened (try --headless)\n";
+    return 1;
+  }
+  using Clock = std::chrono::steady_clock;
+  bool open = true;
+  std::optional<Clock::time_point> last;
+  auto step = [&]() -> std::optional<double> {
+    if (!open) return std::nullopt;
+    open = shell.step();
+    const auto now = Clock::now();
+    const double dt = last ? std::chrono::duration<double>(now - *last).count() : 1.0 / 60.0;
+    last = now;
+    return std::min(dt, app::Shell::kMaxFrameTime);
+  };
+  app::Driver driver(game, step, std::cout);
+  driver.set_screenshot_hook([&](const std::string& file, std::string& why) {
+    std::optional<bool> result;
+    shell.request_screenshot(file, [&](bool ok) { result = ok; });
+    // Written from the next frame drawn; a few passes at most.
+    for (int i = 0; i < 10 && !result && open; ++i) open = shell.step();
+    if (result && *result) return true;
+    why = "could not write " + file;
+    return false;
+  });
+  const int rc = driver.run_script(script, std::cerr);
+  shell.close();
+  return rc;
+}
+
+int run_headless_script(app::Game& game, const std::string& script) {
+  app::Driver driver(
+      game,
+      [&game]() -> std::optional<double> {
+        app::headless_frame(game.world());
+        return app::kHeadlessFrame;
+      },
+      std::cout);
+  return driver.run_script(script, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine cl =
+      app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (cl.action) {
+    case app::CommandLine::Action::Help:
+      std::cout << app::usage_text();
+      return 0;
+    case app::CommandLine::Action::Version:
+      std::cout << "brindlewick " << BW_VERSION << "\n";
+      return 0;
+    case app::CommandLine::Action::Error:
+      std::cerr << app::error_line(cl.error) << "\n";
+      return app::kUsageExitCode;
+    case app::CommandLine::Action::Run:
+      break;
+  }
+  const app::Options& options = cl.options;
+
+  std::string script;
+  if (options.script) {
+    std::string why;
+    if (!read_script(*options.script, script, why)) {
+      std::cerr << "brindlewick: " << why << "\n";
+      return app::kUsageExitCode;
+    }
+  }
+
+  // The autoplay demo always runs headless: it plays as fast as the machine allows.
+  const bool window = !options.headless && !options.autoplay;
+  std::string error;
+  std::unique_ptr<app::Game> game = app::Game::create(options, window, error);
+  if (!game) {
+    std::cerr << app::error_line(error) << "\n";
+    return app::kUsageExitCode;
+  }
+
+  if (options.script)
+    return window ? run_script_in_window(*game, script) : run_headless_script(*game, script);
+  if (options.autoplay) {
+    app::Autoplayer player(game->world());
+    return app::run_autoplay(*game, player, std::cout);
+  }
+  if (!window) return app::run_headless_demo(*game, kDemoSeconds, std::cout);
+
+  game->start();
+  return app::run_window(game->world(), window_options(*game));
 }
