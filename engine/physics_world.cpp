@@ -662,6 +662,8 @@ void PhysicsWorld::Impl::sync() {
       b->rb->activate(true);
       dynamics.updateSingleAabb(b->rb.get());
       b->stamp = stamp;
+      // Re-parented, perhaps: parents must still be written back before their children.
+      if (depth_of(*b->object) != b->depth) bodies_unsorted = true;
     }
     if (b->kinematic_target) {
       // Only the world transform: Bullet turns the difference into the body's velocity.

@@ -90,8 +90,13 @@ class PhysicsWorld : public Service {
   // ---- The engine's hooks.
   // One Bullet step of exactly `step` seconds: transforms written by game code are applied,
   // the world steps, poses go back to the objects, then trigger exits and enters are delivered
-  // (in that order, each pair sorted by when its colliders joined). Handlers may destroy
-  // objects, move them or switch colliders; what they change applies from the next step.
+  // (in that order, each pair sorted by when its colliders joined). A pair is a trigger and a
+  // collider riding on a body other than the trigger's, overlapping at the poses after the
+  // step (shapes, not boxes); a static collider never makes one, not even with a trigger that
+  // rides on a body.
+  // Each call reaches every component of both colliders' objects, and of their bodies' objects
+  // when a collider sits below its body; the trigger side hears first. Handlers may destroy
+  // objects, move them or switch colliders; a pair whose collider leaves is not told further.
   void on_physics_step(double step) override;
   void on_component_destroyed(Component& c) override;
 
