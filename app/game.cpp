@@ -11,6 +11,7 @@
 #include "content/registry.h"
 #include "engine/settings.h"
 #include "frontend/gameplay_readout.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/analytics/file_analytics.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/android/emulated_android.h"
@@ -137,11 +138,17 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   publish_level_flags(world);
   publish_gameplay_count(world);
 
+  auto& ads = world.service<platform::LocalAdNetwork>();
+  ads.set_network(network);
+  ads.register_automation(world.service<platform::Automation>());
+
   auto& services = world.service<platform::PlatformServices>();
+  services.ads = &ads;
   services.analytics = game->analytics_.get();
   services.android = game->android_.get();
   services.network = network;
   services.links = links;
+
   return game;
 }
 
@@ -151,6 +158,9 @@ Game::~Game() {
   // still exist. Game code that runs during that unload finds no platform service and does
   // nothing, as it would in a test without one.
   auto& services = world_->service<platform::PlatformServices>();
+  services.ads = nullptr;
+  world_->service<platform::Automation>().set_ad_hook(nullptr);
+  world_->service<platform::LocalAdNetwork>().set_network(nullptr);
   services.analytics = nullptr;
   services.android = nullptr;
   services.network = nullptr;

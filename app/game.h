@@ -4,7 +4,7 @@
 //
 // Game code finds the platform services through the world, never through this class:
 // `world.service<platform::PlatformServices>()` holds the analytics, the Android bridge, the
-// network and the link opener (each pointer null in tests that set none);
+// network, the link opener and the ad network (each pointer null in tests that set none);
 // `world.service<platform::Automation>()` is the driver's hand on the ad network and on state
 // read-outs; `world.service<content::ContentOptions>()` the run's values for scene fields.
 

@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 
 namespace app {
 
@@ -21,6 +22,9 @@ std::string seconds_text(double s) {
 }  // namespace
 
 void headless_frame(engine::World& world) {
+  // The ad network keeps its own clock, which runs on while an advertisement keeps the game in
+  // the background.
+  if (auto* ads = world.find_service<platform::LocalAdNetwork>()) ads->advance(kHeadlessFrame);
   if (world.in_background()) {
     world.main_queue().drain();
     return;

@@ -14,9 +14,10 @@ class Game;
 
 inline constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-// One headless frame. While the app is in the background no game frame runs and the clocks
-// stand still, as on a phone; only the main queue is drained, so replies handed over from other
-// threads (web completions, the Android UI thread, service notifications) still arrive in order.
+// One headless frame. The local ad network's clock moves on by one frame first. While the app is
+// in the background no game frame runs and the game's clocks stand still, as on a phone; only
+// the main queue is drained, so what was handed over (web completions, the Android UI thread,
+// the ad network's notifications and its resume) still arrives, in order.
 void headless_frame(engine::World& world);
 
 // Runs headless frames for `seconds` of frame time, or until the game asks to quit. Returns

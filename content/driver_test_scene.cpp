@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/routine.h"
@@ -10,6 +12,7 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/ads/ad_mediation.h"
 #include "platform/analytics/analytics.h"
 #include "platform/android/android_bridge.h"
 #include "platform/joystick/cross_platform_input.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int kUiLayer = 5;
 constexpr const char* kHello = "Hello from the driver test";
+constexpr const char* kAdUnit = "DriverTestRewarded";
 
 engine::Object& ui_object(engine::Object& parent, const std::string& name) {
   engine::Object& o = parent.create_child(name);
@@ -91,6 +95,42 @@ class DriverTestBehaviour : public engine::Component {
     if (engine::Object* o = late.get()) o->set_active(true);
     log("Two seconds passed");
   }
+};
+
+platform::AdMediation* ads_of(engine::World& world) {
+  auto* services = world.find_service<platform::PlatformServices>();
+  return services ? services->ads : nullptr;
+}
+
+// Logs what the rewarded unit of loadAd and showAd reports.
+class AdProbe : public engine::Component {
+ protected:
+  void on_created() override {
+    ads_ = ads_of(world());
+    if (!ads_) return;
+    using platform::AdEvent;
+    const std::pair<AdEvent, std::string> events[] = {
+        {AdEvent::Loaded, "loaded"},   {AdEvent::LoadFailed, "load failed"},
+        {AdEvent::Displayed, "shown"}, {AdEvent::Clicked, "clicked"},
+        {AdEvent::Hidden, "closed"},   {AdEvent::RewardReceived, "paid"},
+    };
+    for (const auto& [event, what] : events) {
+      subscriptions_.push_back(
+          ads_->subscribe(platform::AdFormat::Rewarded, event,
+                          [&log = world().log(), what = what](const platform::AdNotification&) {
+                            log.write("DriverTest ad " + what);
+                          }));
+    }
+  }
+  void on_destroy() override {
+    // The network may be gone already when the whole game shuts down.
+    if (ads_ && ads_ == ads_of(world()))
+      for (auto id : subscriptions_) ads_->unsubscribe(id);
+  }
+
+ private:
+  platform::AdMediation* ads_ = nullptr;
+  std::vector<platform::AdMediation::SubscriptionId> subscriptions_;
 };
 
 // Walk-and-turn on the stick, as the house character moves, without its physics and animation.
@@ -206,12 +246,21 @@ void build_driver_test_scene(engine::Scene& scene) {
   add_button(menu, "openLink", "Link", {0.18f, 0.62f, 0.12f, 0.08f})
       .add_listener(
           [&world = scene.world()] { world.app().open_link("https://example.com/brindlewick"); });
-  add_button(menu, "notice", "Notice", {0.04f, 0.72f, 0.26f, 0.08f})
+  add_button(menu, "notice", "Notice", {0.04f, 0.72f, 0.08f, 0.08f})
       .add_listener([&world = scene.world()] {
         auto* services = world.find_service<platform::PlatformServices>();
         platform::AndroidBridge* bridge = services ? services->android : nullptr;
         if (!bridge) return;
         bridge->run_on_ui_thread([bridge] { bridge->show_toast(kHello); });
+      });
+  menu.add_component<AdProbe>();
+  add_button(menu, "loadAd", "Load ad", {0.13f, 0.72f, 0.08f, 0.08f})
+      .add_listener([&world = scene.world()] {
+        if (platform::AdMediation* ads = ads_of(world)) ads->load_rewarded(kAdUnit);
+      });
+  add_button(menu, "showAd", "Show ad", {0.22f, 0.72f, 0.08f, 0.08f})
+      .add_listener([&world = scene.world()] {
+        if (platform::AdMediation* ads = ads_of(world)) ads->show_rewarded(kAdUnit);
       });
   auto& volume = ui_object(menu, "volume").add_component<engine::Slider>();
   volume.rect = {0.04f, 0.84f, 0.26f, 0.05f};

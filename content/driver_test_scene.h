@@ -10,6 +10,9 @@
 // - Canvas/menu/checkOnline: logs "Online" or "Offline";
 // - Canvas/menu/openLink: opens "https://example.com/brindlewick";
 // - Canvas/menu/notice: shows the notice "Hello from the driver test" on the Android UI thread;
+// - Canvas/menu/loadAd, Canvas/menu/showAd: load and show the rewarded video "DriverTestRewarded";
+//   what it reports is logged as "DriverTest ad loaded" (load failed, shown, clicked, closed,
+//   paid);
 // - Canvas/menu/volume: a slider at 0.25;
 // - Canvas/late: shown 2 s of game time after the start ("Two seconds passed" is logged);
 // - the behaviour on "DriverTest" logs "DriverTest started, greeting N" when it starts, N being

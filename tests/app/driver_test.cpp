@@ -14,6 +14,7 @@
 #include "app/object_lookup.h"
 #include "app/script.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
 #include "story/level_state.h"
 #include "support/world_fixture.h"
@@ -464,14 +465,16 @@ TEST_F(DriverRun, FrameCommandsFailOnceTheGameHasQuit) {
   EXPECT_TRUE(command({"expect", "active", "sayHello"}, why)) << why;
 }
 
-TEST(HeadlessFrame, InTheBackgroundOnlyTheMainQueueRuns) {
+TEST(HeadlessFrame, InTheBackgroundOnlyTheMainQueueAndTheAdClockRun) {
   engine::World world;
+  auto& ads = world.service<platform::LocalAdNetwork>();
   world.frame(app::kHeadlessFrame);
   world.send_app_pause(true);
   int ran = 0;
   world.main_queue().post([&] { ++ran; });
   app::headless_frame(world);
   EXPECT_EQ(ran, 1);
+  EXPECT_DOUBLE_EQ(ads.clock(), app::kHeadlessFrame);  // a rewarded video counts down
   EXPECT_EQ(world.time().frame, 1u);
   EXPECT_DOUBLE_EQ(world.time().unscaled_time, app::kHeadlessFrame);
   world.send_app_pause(false);

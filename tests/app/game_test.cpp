@@ -14,8 +14,10 @@
 #include "content/content_options.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/android/android_bridge.h"
+#include "platform/automation.h"
 #include "platform/net/link_opener.h"
 #include "platform/platform_services.h"
 
@@ -108,6 +110,10 @@ TEST_F(GameSetup, WiresTheRunFromTheOptions) {
   EXPECT_FALSE(game->links().launch_enabled());  // headless opens nothing
   ASSERT_NE(services.network, nullptr);
   ASSERT_NE(services.analytics, nullptr);
+  // The local ad network serves the game and takes the driver's ad commands.
+  auto& ads = world.service<platform::LocalAdNetwork>();
+  EXPECT_EQ(services.ads, &ads);
+  EXPECT_EQ(world.service<platform::Automation>().ad_hook(), &ads);
 
   world.app().open_link("https://example.com/a");
   ASSERT_EQ(game->links().opened().size(), 1u);
