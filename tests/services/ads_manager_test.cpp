@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,9 @@ struct FormatCase {
   const char* name;
   AdFormat format;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdsBackOff : public AdsManagerTest, public ::testing::WithParamInterface<FormatCase> {};
 

@@ -1,0 +1,134 @@
+#include "app/ad_overlay.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <imgui.h>
+
+namespace app {
+
+namespace {
+
+using platform::AdRect;
+using platform::LocalAdNetwork;
+using Showing = LocalAdNetwork::Showing;
+
+ImU32 col(float r, float g, float b, float a = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
+}
+
+// SDK screen units to drawable pixels.
+ImVec2 px(const Viewport& vp, float x, float y) {
+  const glm::vec2 p =
+      vp.to_pixel({x / LocalAdNetwork::kScreenWidth, y / LocalAdNetwork::kScreenHeight});
+  return {p.x, p.y};
+}
+
+float unit_px(const Viewport& vp) {
+  return static_cast<float>(vp.height) / LocalAdNetwork::kScreenHeight;
+}
+
+void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, float cx, float cy,
+                  float size_units, ImU32 colour) {
+  ImFont* font = ImGui::GetFont();
+  const float size = size_units * unit_px(vp);
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  const ImVec2 c = px(vp, cx, cy);
+  dl.AddText(font, size, {c.x - extent.x / 2, c.y - extent.y / 2}, colour, text.c_str());
+}
+
+void box(ImDrawList& dl, const Viewport& vp, const AdRect& r, ImU32 fill, ImU32 edge,
+         float rounding_units) {
+  const ImVec2 a = px(vp, r.x, r.y);
+  const ImVec2 b = px(vp, r.x + r.w, r.y + r.h);
+  const float rounding = rounding_units * unit_px(vp);
+  dl.AddRectFilled(a, b, fill, rounding);
+  dl.AddRect(a, b, edge, rounding, 0, std::max(1.0f, 2 * unit_px(vp)));
+}
+
+void close_button(ImDrawList& dl, const Viewport& vp) {
+  const AdRect& r = kAdCloseButton;
+  const ImVec2 c = px(vp, r.x + r.w / 2, r.y + r.h / 2);
+  const float radius = r.w / 2 * unit_px(vp);
+  dl.AddCircleFilled(c, radius, col(1, 1, 1, 0.92f), 32);
+  const float arm = radius * 0.42f;
+  const float thick = std::max(2.0f, radius * 0.14f);
+  dl.AddLine({c.x - arm, c.y - arm}, {c.x + arm, c.y + arm}, col(0.15f, 0.15f, 0.18f), thick);
+  dl.AddLine({c.x - arm, c.y + arm}, {c.x + arm, c.y - arm}, col(0.15f, 0.15f, 0.18f), thick);
+}
+
+std::string countdown_text(const LocalAdNetwork& ads) {
+  if (ads.rewarded_paid()) return "Reward earned - close to collect it";
+  const int left = static_cast<int>(std::ceil(ads.rewarded_seconds_left()));
+  return "Reward in " + std::to_string(left) + " s";
+}
+
+void full_screen(ImDrawList& dl, const Viewport& vp, const LocalAdNetwork& ads) {
+  const float w = LocalAdNetwork::kScreenWidth, h = LocalAdNetwork::kScreenHeight;
+  dl.AddRectFilled(px(vp, 0, 0), px(vp, w, h), col(0.10f, 0.22f, 0.30f, 0.97f));
+  box(dl, vp, {160, 150, 960, 420}, col(0.98f, 0.94f, 0.84f), col(1, 1, 1), 24);
+  const char* title = ads.showing_ad() == Showing::Rewarded  ? "Rewarded video"
+                      : ads.showing_ad() == Showing::AppOpen ? "Welcome back - advertisement"
+                                                             : "Advertisement";
+  centred_text(dl, vp, title, w / 2, 290, 56, col(0.25f, 0.16f, 0.08f));
+  centred_text(dl, vp, "The local ad network's sample advertisement", w / 2, 370, 28,
+               col(0.35f, 0.28f, 0.20f));
+  if (ads.showing_ad() == Showing::Rewarded)
+    centred_text(dl, vp, countdown_text(ads), w / 2, 460, 36, col(0.70f, 0.35f, 0.05f));
+  close_button(dl, vp);
+}
+
+void advertiser_page(ImDrawList& dl, const Viewport& vp) {
+  const float w = LocalAdNetwork::kScreenWidth, h = LocalAdNetwork::kScreenHeight;
+  dl.AddRectFilled(px(vp, 0, 0), px(vp, w, h), col(0.93f, 0.95f, 0.97f));
+  centred_text(dl, vp, "The advertiser's page", w / 2, 260, 56, col(0.15f, 0.20f, 0.30f));
+  box(dl, vp, kAdBackButton, col(0.98f, 0.76f, 0.28f), col(1, 1, 1), 20);
+  centred_text(dl, vp, "Back to the game", kAdBackButton.x + kAdBackButton.w / 2,
+               kAdBackButton.y + kAdBackButton.h / 2, 36, col(0.25f, 0.16f, 0.08f));
+}
+
+void view(ImDrawList& dl, const Viewport& vp, const AdRect& r, const char* label) {
+  box(dl, vp, r, col(0.20f, 0.45f, 0.62f, 0.95f), col(1, 1, 1, 0.9f), 6);
+  centred_text(dl, vp, label, r.x + r.w / 2, r.y + r.h / 2, 22, col(1, 1, 1));
+}
+
+}  // namespace
+
+void draw_ad_overlays(ImDrawList* draw_list, const LocalAdNetwork& ads, const Viewport& vp) {
+  if (!draw_list) return;
+  ImDrawList& dl = *draw_list;
+  if (ads.banner_visible()) view(dl, vp, ads.banner_rect(), "Advertisement");
+  if (ads.mrec_visible()) view(dl, vp, ads.mrec_rect(), "Advertisement");
+  if (ads.away())
+    advertiser_page(dl, vp);
+  else if (ads.showing())
+    full_screen(dl, vp, ads);
+}
+
+bool tap_ad_overlays(LocalAdNetwork& ads, glm::vec2 game) {
+  const float x = game.x * LocalAdNetwork::kScreenWidth;
+  const float y = game.y * LocalAdNetwork::kScreenHeight;
+  if (ads.away()) {
+    if (kAdBackButton.contains(x, y)) ads.come_back();
+    return true;
+  }
+  if (ads.showing()) {
+    if (kAdCloseButton.contains(x, y))
+      ads.close();
+    else
+      ads.click();
+    return true;
+  }
+  if (ads.banner_visible() && ads.banner_rect().contains(x, y)) {
+    ads.click_banner();
+    return true;
+  }
+  if (ads.mrec_visible() && ads.mrec_rect().contains(x, y)) {
+    ads.click_mrec();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace app
