@@ -421,7 +421,11 @@ void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame
   glUseProgram(depth_program_);
   const GLint mvp = loc(depth_program_, "u_light_mvp");
   for (const DrawItem& item : scene.items) {
-    if (!item.cast_shadows || item.emission >= 0.99f || item.color.a < 0.5f) continue;
+    // Planes are floors and grounds: they catch shadows, and casting would only cost the
+    // software rasteriser the whole map. Lamps and ghosts cast none either.
+    if (!item.cast_shadows || item.shape == engine::Shape::Plane || item.emission >= 0.99f ||
+        item.color.a < 0.5f)
+      continue;
     const GpuMesh& m = mesh_for(item.shape, item.capsule_height);
     const glm::mat4 lm = frame.view_projection * item.model;
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(lm));

@@ -64,21 +64,28 @@ float rounding_px(const engine::Widget& w, const Box& b, const Viewport& vp) {
   return std::min(w.corner_radius * vp.scale(), std::min(b.w(), b.h()) * 0.5f);
 }
 
-// A soft drop shadow: stacked translucent copies, growing outwards, add up to a blurred edge.
-void soft_shadow(ImDrawList& dl, const Box& b, float rounding, float spread, float drop,
+// A soft drop shadow: a blurred box from a small texture, drawn in nine slices so its
+// corners stay round and soft at any size. `spread` is how far the blur reaches out.
+void soft_shadow(ImDrawList& dl, ImTextureID tex, const Box& b, float spread, float drop,
                  float alpha) {
-  const int layers = 4;
-  for (int i = 0; i < layers; ++i) {
-    const float grow = spread * (1.0f - static_cast<float>(i) / layers);
-    dl.AddRectFilled({b.min.x - grow, b.min.y - grow * 0.6f + drop},
-                     {b.max.x + grow, b.max.y + grow + drop},
-                     col(0.1f, 0.06f, 0.02f, alpha / layers), rounding + grow);
-  }
+  if (!tex || alpha <= 0) return;
+  const float s = std::min({spread, b.w() * 0.5f, b.h() * 0.5f});
+  if (s <= 0.5f) return;
+  const ImU32 c = col(0.1f, 0.06f, 0.02f, alpha);
+  const float xs[4] = {b.min.x - s, b.min.x + s, b.max.x - s, b.max.x + s};
+  const float ys[4] = {b.min.y - s + drop, b.min.y + s + drop, b.max.y - s + drop,
+                       b.max.y + s + drop};
+  const float us[4] = {0, 0.5f, 0.5f, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+        dl.AddImage(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], us[j]},
+                    {us[i + 1], us[j + 1]}, c);
 }
 
 // The game's button: shadow, a darker lip below, the body, and a lighter top half.
-void button_body(ImDrawList& dl, Box b, engine::Color c, float rounding, bool pressed,
-                 bool enabled) {
+void button_body(ImDrawList& dl, ImTextureID shadow, Box b, engine::Color c, float rounding,
+                 bool pressed, bool enabled) {
   const float h = b.h();
   if (h <= 1 || b.w() <= 1) return;
   if (rounding <= 0) rounding = std::min(h * 0.32f, b.w() * 0.5f);
@@ -91,8 +98,8 @@ void button_body(ImDrawList& dl, Box b, engine::Color c, float rounding, bool pr
     lip *= 0.4f;
   }
   const float a = c.a;
-  soft_shadow(dl, {{b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}}, rounding, h * 0.16f,
-              h * 0.05f, 0.45f * a);
+  soft_shadow(dl, shadow, {{b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}}, h * 0.22f,
+              h * 0.07f, 0.6f * a);
   dl.AddRectFilled({b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}, col(shade(c, 0.7f)),
                    rounding);
   dl.AddRectFilled(b.min, b.max, col(c), rounding);
@@ -102,9 +109,11 @@ void button_body(ImDrawList& dl, Box b, engine::Color c, float rounding, bool pr
                    col(top, 0.85f), std::max(0.0f, rounding - inset), ImDrawFlags_RoundCornersTop);
 }
 
-void panel(ImDrawList& dl, const Box& b, const engine::Color& c, float rounding) {
+void panel(ImDrawList& dl, ImTextureID shadow, const Box& b, const engine::Color& c,
+           float rounding) {
+  // Solid rounded panels float a little over the game; see-through ones (dimmers) do not.
   if (c.a >= 0.9f && rounding > 0 && b.h() > 8)
-    soft_shadow(dl, b, rounding, std::min(b.h(), b.w()) * 0.05f + 4, b.h() * 0.015f + 2, 0.35f);
+    soft_shadow(dl, shadow, b, std::min(b.h(), b.w()) * 0.08f + 4, b.h() * 0.02f + 2, 0.5f);
   dl.AddRectFilled(b.min, b.max, col(c), rounding);
 }
 
@@ -208,6 +217,7 @@ UiPainter::~UiPainter() {
   if (!context_) return;
   ImGui::SetCurrentContext(context_);
   forget_textures(true);
+  if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
   if (backend_) ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(context_);
 }
@@ -224,8 +234,37 @@ bool UiPainter::init() {
   ImGui::GetStyle().AntiAliasedLines = true;
   const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
   backend_ = ImGui_ImplOpenGL3_Init(glsl);
-  if (!backend_) log_.write("ui: the drawing backend could not start, widgets are not drawn");
-  return backend_;
+  if (!backend_) {
+    log_.write("ui: the drawing backend could not start, widgets are not drawn");
+    return false;
+  }
+  // The blurred box that every soft shadow is cut from: white, alpha falling off smoothly
+  // towards each edge.
+  constexpr int kSize = 32;
+  std::vector<unsigned char> texels(kSize * kSize * 4);
+  auto ramp = [](int i) {
+    const float u = std::min(i + 0.5f, kSize - i - 0.5f) / (kSize * 0.5f);
+    return u * u * (3 - 2 * u);
+  };
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      unsigned char* t = &texels[(y * kSize + x) * 4];
+      t[0] = t[1] = t[2] = 255;
+      t[3] = static_cast<unsigned char>(std::lround(ramp(x) * ramp(y) * 255));
+    }
+  glGenTextures(1, &shadow_texture_);
+  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+void* UiPainter::shadow_id() const {
+  return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(shadow_texture_));
 }
 
 void UiPainter::ensure_font(const Viewport& vp) {
@@ -341,7 +380,8 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
     if (auto* btn = dynamic_cast<engine::Button*>(w)) {
       // A button with its own image or picture on its object is drawn through that face.
       if (o.get_component<engine::Image>() || btn->face()) continue;
-      button_body(dl, b, btn->color, rounding_px(*btn, b, vp), pressed_on(*btn), btn->interactable);
+      button_body(dl, shadow_id(), b, btn->color, rounding_px(*btn, b, vp), pressed_on(*btn),
+                  btn->interactable);
     } else if (auto* img = dynamic_cast<engine::Image*>(w)) {
       const engine::Button* owner = o.get_component<engine::Button>();
       paint_image(dl, *img, vp, owner && pressed_on(*owner));
@@ -388,9 +428,9 @@ void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const View
   const bool clipped = fill < 1.0f;
   if (clipped) dl.PushClipRect(b.min, {b.min.x + b.w() * fill, b.max.y}, true);
   if (const engine::Button* owner = img.object().get_component<engine::Button>()) {
-    button_body(dl, b, img.color, rounding, pressed, owner->interactable);
+    button_body(dl, shadow_id(), b, img.color, rounding, pressed, owner->interactable);
   } else if (img.picture.empty() || !paint_icon(dl, img.picture, b, img.color)) {
-    panel(dl, b, img.color, rounding);
+    panel(dl, shadow_id(), b, img.color, rounding);
   }
   if (clipped) dl.PopClipRect();
 }
@@ -404,7 +444,7 @@ void UiPainter::paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const V
   if (pressed) tint = shade(tint, 0.8f);
   const unsigned tex = texture_for(pic);
   if (!tex) {
-    panel(dl, b, tint, rounding);
+    panel(dl, shadow_id(), b, tint, rounding);
     return;
   }
   dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), b.min, b.max,
@@ -415,7 +455,7 @@ void UiPainter::paint_slider(ImDrawList& dl, const engine::Slider& s, const View
   const Box b = to_box(s.rect, vp);
   if (b.w() <= 1 || b.h() <= 1) return;
   const float r = b.h() * 0.5f;
-  soft_shadow(dl, b, r, b.h() * 0.15f, b.h() * 0.08f, 0.25f);
+  soft_shadow(dl, shadow_id(), b, b.h() * 0.3f, b.h() * 0.1f, 0.3f);
   dl.AddRectFilled(b.min, b.max, col(0.22f, 0.16f, 0.12f, 0.55f), r);
   const float inset = std::max(1.5f, b.h() * 0.12f);
   const float inner_w = b.w() - 2 * inset;

@@ -63,6 +63,7 @@ class UiPainter {
   void paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp, bool pressed);
   void paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp);
   unsigned texture_for(const engine::RawPicture& pic);
+  void* shadow_id() const;
   void forget_textures(bool all);
 
   engine::Log& log_;
@@ -74,6 +75,7 @@ class UiPainter {
   bool fallback_font_ = false;
   bool font_failure_logged_ = false;
   std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
+  unsigned shadow_texture_ = 0;  // the blurred box soft shadows are cut from
 };
 
 }  // namespace app

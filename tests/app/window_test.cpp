@@ -1,8 +1,10 @@
-// The shell and renderer in a real window: the test re-runs this binary under a virtual X
-// display (xvfb-run), where the child half opens the RenderTest scene, runs some frames and
-// writes a screenshot; the parent reads the PNG back and checks what a player would see.
-// GL drivers leak on purpose, so the child runs with leak checking off.
+// The shell and renderer in a real window. Each WindowTest re-runs this binary under a virtual X
+// display (xvfb-run) with one WindowChild test selected; the child opens a window, plays frames
+// and feeds it events the way SDL would, checking what the game heard and writing screenshots;
+// the parent checks the child passed and reads the pictures back. Outside a WindowTest the
+// children skip. GL drivers leak on purpose, so children run with leak checking off.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -15,9 +17,14 @@
 
 #include "app/shell.h"
 #include "content/render_test_scene.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/mixer.h"
+#include "engine/object.h"
 #include "engine/quality.h"
+#include "engine/render.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 namespace {
@@ -36,43 +43,47 @@ bool have_xvfb() {
 struct Shot {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
+  bool loaded = false;
   unsigned char at(int x, int y, int c) const {
     return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
   }
 };
 
+Shot load_png(const fs::path& file) {
+  Shot s;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &s.width, &s.height, &n, 3);
+  if (data) {
+    s.rgb.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 3);
+    stbi_image_free(data);
+    s.loaded = true;
+  }
+  return s;
+}
+
 struct ChildRun {
   int exit_code = -1;
   std::string output;
-  Shot shot;
-  bool shot_loaded = false;
+  fs::path dir;  // the child's BW_WINDOW_DIR: its pictures and files
 };
 
-// Runs the child half under xvfb-run with the given environment, then loads its PNG.
-ChildRun run_child(const std::string& name, const std::string& extra_env) {
+// Runs WindowChild.<child> under xvfb-run in a fresh directory, with extra environment.
+ChildRun run_child(const std::string& child, const std::string& run_name,
+                   const std::string& extra_env = "") {
   ChildRun run;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("bw_window_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path png = dir / "shot.png";
-  const fs::path out = dir / "output.txt";
+  run.dir = fs::path(::testing::TempDir()) / ("bw_window_" + run_name);
+  fs::remove_all(run.dir);
+  fs::create_directories(run.dir);
+  const fs::path out = run.dir / "output.txt";
   const fs::path self = fs::read_symlink("/proc/self/exe");
   std::ostringstream cmd;
-  cmd << "BW_WINDOW_SHOT='" << png.string() << "' " << extra_env
+  cmd << "BW_WINDOW_DIR='" << run.dir.string() << "' " << extra_env
       << " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << self.string()
-      << "' --gtest_filter=WindowChild.RunsAndShoots > '" << out.string() << "' 2>&1";
+      << "' --gtest_filter=WindowChild." << child << " > '" << out.string() << "' 2>&1";
   const int status = std::system(cmd.str().c_str());
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream f(out);
   run.output.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  int n = 0;
-  unsigned char* data = stbi_load(png.string().c_str(), &run.shot.width, &run.shot.height, &n, 3);
-  if (data) {
-    run.shot.rgb.assign(data,
-                        data + static_cast<std::size_t>(run.shot.width) * run.shot.height * 3);
-    stbi_image_free(data);
-    run.shot_loaded = true;
-  }
   return run;
 }
 
@@ -90,12 +101,79 @@ std::pair<double, int> centroid_x(const Shot& s, Pick pick) {
   return {count ? sum / count : -1.0, count};
 }
 
+double mean_luminance(const Shot& s) {
+  double sum = 0;
+  for (std::size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+    sum += 0.299 * s.rgb[i] + 0.587 * s.rgb[i + 1] + 0.114 * s.rgb[i + 2];
+  return s.rgb.empty() ? 0 : sum / static_cast<double>(s.rgb.size() / 3);
+}
+
+// For the children: the directory the parent gave, or skip.
+#define CHILD_DIR_OR_SKIP(dir)            \
+  const char* dir = env("BW_WINDOW_DIR"); \
+  if (!dir) GTEST_SKIP() << "a window test's child process; runs only under WindowTest"
+
+// Counts presses and pauses for the input child.
+class Tally : public engine::Component {
+ public:
+  int pauses = 0, resumes = 0;
+
+ protected:
+  void on_app_pause(bool paused) override { ++(paused ? pauses : resumes); }
+};
+
+void push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+SDL_Event mouse_button(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.which = 0;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = k;
+  return e;
+}
+
+SDL_Event window_event(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event pad_axis(Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = 3;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
 }  // namespace
 
-// The child half: does nothing unless the parent below started it.
+// ---- Children (run under a display by the tests further down)
+
 TEST(WindowChild, RunsAndShoots) {
-  const char* shot = env("BW_WINDOW_SHOT");
-  if (!shot) GTEST_SKIP() << "the window test's child process; runs only under WindowTest";
+  CHILD_DIR_OR_SKIP(dir);
   engine::World world;
   world.log().set_echo_stderr(true);
   world.register_scene(content::kRenderTestScene, content::build_render_test_scene);
@@ -106,33 +184,233 @@ TEST(WindowChild, RunsAndShoots) {
   app::WindowOptions options;
   options.mixer = &mixer;
   options.audio_driver = "dummy";
-  options.screenshot_after_frames =
-      env("BW_WINDOW_FRAMES") ? std::atoi(env("BW_WINDOW_FRAMES")) : 30;
-  options.screenshot_path = shot;
-  if (const char* size = env("BW_WINDOW_SIZE"))
-    std::sscanf(size, "%dx%d", &options.width, &options.height);
+  options.screenshot_after_frames = 30;
+  options.screenshot_path = (fs::path(dir) / "shot.png").string();
   EXPECT_EQ(app::run_window(world, options), 0);
+  EXPECT_EQ(world.time().frame, 30u);
 }
+
+TEST(WindowChild, FeedsInputToTheGame) {
+  CHILD_DIR_OR_SKIP(dir);
+  engine::World world;
+  world.log().set_echo_stderr(true);
+  world.set_settings(std::make_unique<engine::Settings>(fs::path(dir) / "settings.txt"));
+  int presses = 0;
+  Tally* tally = nullptr;
+  world.load_scene_now("Input", [&](engine::Scene& s) {
+    s.create_object("cam").add_component<engine::Camera>();
+    tally = &s.create_object("tally").add_component<Tally>();
+    engine::Object& canvas = s.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    auto& b = canvas.create_child("press").add_component<engine::Button>();
+    b.rect = {0.4f, 0.4f, 0.2f, 0.2f};
+    b.add_listener([&] { ++presses; });
+  });
+  // 1000x720 on a 16:9 game: bars of 78 px above and below a 1000x563 game area.
+  app::WindowOptions options;
+  options.width = 1000;
+  options.height = 720;
+  app::Shell shell(world, options);
+  ASSERT_TRUE(shell.open());
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(shell.viewport().width, 1000);
+  EXPECT_EQ(shell.viewport().height, 563);
+  EXPECT_EQ(shell.viewport().y, 78);
+
+  // Mouse, through the letterbox: the button spans game y 0.4 to 0.6, pixels 303 to 416 here.
+  // Pixel 306 is on it, pixel 420 is not (ignoring the bars would put both on it).
+  push(mouse_button(SDL_MOUSEBUTTONDOWN, 500, 306));
+  push(mouse_button(SDL_MOUSEBUTTONUP, 505, 308));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 1);
+  push(mouse_button(SDL_MOUSEBUTTONDOWN, 500, 420));
+  push(mouse_button(SDL_MOUSEBUTTONUP, 500, 420));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 1);
+  // A touch's mouse copy must not press a second time.
+  SDL_Event copy = mouse_button(SDL_MOUSEBUTTONDOWN, 500, 360);
+  copy.button.which = SDL_TOUCH_MOUSEID;
+  push(copy);
+  copy.type = SDL_MOUSEBUTTONUP;
+  push(copy);
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 1);
+
+  // Touch: normalized window coordinates, one pointer per finger.
+  push(finger(SDL_FINGERDOWN, 7, 0.5f, 0.425f));
+  push(finger(SDL_FINGERMOTION, 7, 0.51f, 0.425f));
+  push(finger(SDL_FINGERUP, 7, 0.51f, 0.425f));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 2);
+  push(finger(SDL_FINGERDOWN, 9, 0.5f, 0.583f));  // below the button, through the bars
+  push(finger(SDL_FINGERUP, 9, 0.5f, 0.583f));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 2);
+  // Let go somewhere else: no press, as on a phone.
+  push(finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));
+  push(finger(SDL_FINGERUP, 8, 0.05f, 0.5f));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(presses, 2);
+
+  // Keys and the gamepad's left stick (SDL's y grows downwards; ours is forward).
+  auto& input = world.service<engine::Input>();
+  push(key(SDL_KEYDOWN, SDLK_w));
+  push(key(SDL_KEYDOWN, SDLK_c));
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(input.key_held(engine::Key::W));
+  EXPECT_TRUE(input.key_down(engine::Key::C));
+  push(key(SDL_KEYUP, SDLK_w));
+  push(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  push(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, -32768));
+  ASSERT_TRUE(shell.step());
+  EXPECT_FALSE(input.key_held(engine::Key::W));
+  EXPECT_NEAR(input.gamepad_stick().x, 0.707f, 0.01f);  // full diagonal, back on the circle
+  EXPECT_NEAR(input.gamepad_stick().y, 0.707f, 0.01f);
+  push(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 2000));  // inside the dead zone
+  push(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, 0));
+  ASSERT_TRUE(shell.step());
+  EXPECT_EQ(input.gamepad_stick(), glm::vec2(0.0f));
+
+  // Focus loss pauses the app and stops the game's clock; focus back resumes it.
+  push(key(SDL_KEYDOWN, SDLK_d));
+  ASSERT_TRUE(shell.step());
+  push(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(world.in_background());
+  EXPECT_EQ(tally->pauses, 1);
+  const auto frame = world.time().frame;
+  const auto drawn = shell.frames_drawn();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(shell.step());
+  EXPECT_EQ(world.time().frame, frame) << "no game frame runs in the background";
+  EXPECT_EQ(shell.frames_drawn(), drawn + 3) << "but the window is still drawn";
+  push(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+  ASSERT_TRUE(shell.step());
+  EXPECT_FALSE(world.in_background());
+  EXPECT_EQ(tally->resumes, 1);
+  EXPECT_EQ(world.time().frame, frame + 1);
+  EXPECT_FALSE(input.key_held(engine::Key::D)) << "keys are let go when the window goes away";
+  push(window_event(SDL_WINDOWEVENT_MINIMIZED));
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(world.in_background());
+  push(window_event(SDL_WINDOWEVENT_RESTORED));
+  ASSERT_TRUE(shell.step());
+  EXPECT_FALSE(world.in_background());
+  EXPECT_EQ(tally->pauses, 2);
+
+  // Screenshots: of the next drawn frame, or of the frame as it stands.
+  bool written = false;
+  shell.request_screenshot((fs::path(dir) / "next.png").string(), [&](bool ok) { written = ok; });
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(written);
+  std::string why;
+  EXPECT_TRUE(shell.capture((fs::path(dir) / "now.png").string(), why)) << why;
+  EXPECT_FALSE(shell.capture((fs::path(dir) / "no/such/dir/x.png").string(), why));
+  EXPECT_FALSE(why.empty());
+
+  // F11 goes fullscreen and back.
+  push(key(SDL_KEYDOWN, SDLK_F11));
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(shell.fullscreen());
+  push(key(SDL_KEYUP, SDLK_F11));
+  push(key(SDL_KEYDOWN, SDLK_F11));
+  ASSERT_TRUE(shell.step());
+  EXPECT_FALSE(shell.fullscreen());
+
+  // Closing the window ends the loop and flushes what was stored.
+  world.settings().set_int("WindowTestKey", 42);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_FALSE(shell.step());
+  shell.close();
+  EXPECT_FALSE(shell.is_open());
+  engine::Settings reread(fs::path(dir) / "settings.txt");
+  EXPECT_EQ(reread.get_int("WindowTestKey"), 42);
+}
+
+TEST(WindowChild, QuitsWhenTheGameAsks) {
+  CHILD_DIR_OR_SKIP(dir);
+  engine::World world;
+  world.load_scene_now("Empty", [](engine::Scene&) {});
+  app::WindowOptions options;
+  int hooks = 0;
+  options.on_frame = [&](app::Shell&) { return ++hooks < 1000; };
+  app::Shell shell(world, options);
+  ASSERT_TRUE(shell.open());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(shell.step());
+  EXPECT_EQ(hooks, 3) << "the driver's hook runs once a pass";
+  world.app().quit();
+  EXPECT_FALSE(shell.step());
+  // And the hook can close it too.
+  engine::World other;
+  other.load_scene_now("Empty", [](engine::Scene&) {});
+  options.on_frame = [](app::Shell&) { return false; };
+  EXPECT_EQ(app::run_window(other, options), 0);
+  EXPECT_EQ(other.time().frame, 0u);
+}
+
+// ---- The tests
 
 TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
-  const ChildRun run = run_child("render", "");
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-  ASSERT_TRUE(run.shot_loaded) << run.output;
-  const Shot& s = run.shot;
-  EXPECT_EQ(s.width, 1280);
-  EXPECT_EQ(s.height, 720);
+  double luminance[3] = {};
+  for (int quality : {0, 2}) {
+    SCOPED_TRACE("quality " + std::to_string(quality));
+    const ChildRun run = run_child("RunsAndShoots", "render" + std::to_string(quality),
+                                   "BW_WINDOW_QUALITY=" + std::to_string(quality));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const Shot s = load_png(run.dir / "shot.png");
+    ASSERT_TRUE(s.loaded) << run.output;
+    EXPECT_EQ(s.width, 1280);
+    EXPECT_EQ(s.height, 720);
 
-  std::set<unsigned> colours;
-  for (std::size_t i = 0; i + 2 < s.rgb.size(); i += 3)
-    colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
-  EXPECT_GT(colours.size(), 500u) << "a flat or empty picture";
+    std::set<unsigned> colours;
+    for (std::size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+      colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 500u) << "a flat or empty picture";
 
-  // The blue lamp stands at -x, the red one at +x: left and right of the centre.
-  const auto blue = centroid_x(s, [](int r, int g, int b) { return b > 220 && r < 30 && g < 30; });
-  const auto red = centroid_x(s, [](int r, int g, int b) { return r > 220 && g < 30 && b < 30; });
-  ASSERT_GT(blue.second, 50) << "blue lamp not seen";
-  ASSERT_GT(red.second, 50) << "red lamp not seen";
-  EXPECT_LT(blue.first, s.width / 2.0);
-  EXPECT_GT(red.first, s.width / 2.0);
+    // The blue lamp stands at -x, the red one at +x: left and right of the centre.
+    const auto blue =
+        centroid_x(s, [](int r, int g, int b) { return b > 220 && r < 30 && g < 30; });
+    const auto red = centroid_x(s, [](int r, int g, int b) { return r > 220 && g < 30 && b < 30; });
+    ASSERT_GT(blue.second, 50) << "blue lamp not seen";
+    ASSERT_GT(red.second, 50) << "red lamp not seen";
+    EXPECT_LT(blue.first, s.width / 2.0);
+    EXPECT_GT(red.first, s.width / 2.0);
+
+    // The PLAY button (rect 0.74, 0.74, 0.22 x 0.16): green body, white letters on it.
+    int green = 0, white = 0;
+    for (int y = 540; y < 640; ++y)
+      for (int x = 960; x < 1220; ++x) {
+        const int r = s.at(x, y, 0), g = s.at(x, y, 1), b = s.at(x, y, 2);
+        green += g > r + 40 && g > b + 60;
+        white += r > 235 && g > 235 && b > 235;
+      }
+    EXPECT_GT(green, 10000);
+    EXPECT_GT(white, 500);
+    luminance[quality] = mean_luminance(s);
+  }
+  // The shadow map darkens what lies in shadow; without it everything is in the sun.
+  EXPECT_GT(luminance[0], luminance[2] + 1.0);
+}
+
+TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  const ChildRun run = run_child("FeedsInputToTheGame", "input");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+  // The letterboxed window's pictures hold the game area only.
+  for (const char* name : {"next.png", "now.png"}) {
+    const Shot s = load_png(run.dir / name);
+    ASSERT_TRUE(s.loaded) << name;
+    EXPECT_EQ(s.width, 1000);
+    EXPECT_EQ(s.height, 563);
+  }
+}
+
+TEST(WindowTest, TheLoopEndsWhenTheGameOrTheDriverSays) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  const ChildRun run = run_child("QuitsWhenTheGameAsks", "quit");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
