@@ -5,6 +5,7 @@
 
 #include "content/ads_test_scene.h"
 #include "content/driver_test_scene.h"
+#include "content/house/main_scene.h"
 #include "content/nav_graph.h"
 #include "content/placeholder_scene.h"
 #include "content/render_test_scene.h"
@@ -35,6 +36,8 @@ void register_scenes(engine::World& world) {
       build_placeholder_scene(scene, scene_name);
     });
   }
+  world.register_scene(kMainScene, build_main_scene);
+  world.service<NavGraphs>().set(kMainScene, main_scene_nav_graph());
   for (const Extra& e : kExtras) world.register_scene(e.name, e.build);
   world.service<NavGraphs>().set(kDriverTestScene, driver_test_nav_graph());
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The three characters of the shop, each built from primitives with colours of its own.
+
+#include "content/house/palette.h"
+
+namespace content::house {
+
+// Field names of the character choice, which name the character objects too.
+inline constexpr const char* kCharacterNames[3] = {"FirstChoice", "SecondChoice", "ThirdChoice"};
+
+struct CharacterLook {
+  MaterialRef shirt, trousers, skin, hair, shoes, accent, eyes;
+};
+
+// Fresh materials for character `index` (0, 1 or 2; anything else gives the first).
+CharacterLook character_look(int index);
+
+}  // namespace content::house

@@ -1,0 +1,33 @@
+#pragma once
+// The pieces of the house scene "MainScene". build_main_scene() runs the builders of this
+// header in the order they are listed: the house's rooms, the characters with their controls
+// and cameras, the game manager; then the hooks, each in its own file, for the parts of the
+// game that plug into the house (they see everything built before them through HouseScene).
+
+#include "content/house/house_scene.h"
+
+namespace content::house {
+
+// ---- Built here (one file each).
+void build_grounds(HouseScene& hs);  // ground, sun, fences, paths: outdoors.cpp
+void build_lounge(HouseScene& hs);
+void build_corridor(HouseScene& hs);
+void build_kitchen(HouseScene& hs);
+void build_laundry(HouseScene& hs);
+void build_children_room(HouseScene& hs);
+void build_niece_room(HouseScene& hs);
+void build_front_yard(HouseScene& hs);  // front door, porch, the neighbour's spot
+void build_lawn(HouseScene& hs);        // table, kennel, tree, snowman place, garden
+void build_pitch(HouseScene& hs);       // the football pitch and its goal
+void build_characters(HouseScene& hs);
+void build_touch_controls(HouseScene& hs);
+void build_cameras(HouseScene& hs);
+void build_game_manager(HouseScene& hs);
+
+// ---- Hooks for the parts still to come; empty until they are filled in.
+void build_house_ui(HouseScene& hs);     // ui.cpp: HUD panels, start, success and failure
+void build_levels(HouseScene& hs);       // levels.cpp: level catalogue, zones, items, quests
+void build_house_doors(HouseScene& hs);  // doors.cpp: doors and room streaming
+void build_ambient(HouseScene& hs);      // ambient.cpp: ambient actors and effects
+
+}  // namespace content::house
