@@ -46,7 +46,8 @@ engine::Button& add_button(engine::Object& parent, const std::string& name,
   auto& b = o.add_component<engine::Button>();
   b.rect = rect;
   b.corner_radius = 0.02f;
-  add_text(ui_object(o, "label"), label, rect);
+  // Narrow buttons get a smaller label, so it fits on one line.
+  add_text(ui_object(o, "label"), label, rect).size = rect.w < 0.1f ? 0.032f : 0.05f;
   return b;
 }
 

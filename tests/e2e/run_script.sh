@@ -4,12 +4,15 @@
 #   #! args: --scene MainScene ...   extra command-line arguments for the game (first one only)
 #   #! stdin                         feed the script through standard input (--script -)
 #   #! expect-line: TEXT             standard output must hold a line that is exactly TEXT
+#   #! window                        run in a window on a virtual display (xvfb-run) instead
+#   #! expect-png: FILE              the run must leave a PNG file FILE (relative to the run's
+#                                    working directory, the fresh data dir)
 # A script named *.fail.bwscript must fail: exit code 1, with the line given by
 #   #! expect-fail: line N: why
 # on standard error.
 set -euo pipefail
-game=$1
-script=$2
+game=$(realpath "$1")
+script=$(realpath "$2")
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
@@ -17,9 +20,23 @@ args=$(sed -n 's/^#! args: //p' "$script" | head -n 1)
 source_arg=$script
 if grep -qx '#! stdin' "$script"; then source_arg=-; fi
 
+runner=()
+mode=--headless
+if grep -qx '#! window' "$script"; then
+  if ! command -v xvfb-run >/dev/null; then
+    echo "xvfb-run is not installed (scripts/deps.sh installs it): skipped"
+    exit 0
+  fi
+  # Mesa and libdbus leak on purpose inside GL programs.
+  export ASAN_OPTIONS=detect_leaks=0
+  runner=(xvfb-run -a -s "-screen 0 1280x720x24")
+  mode=
+fi
+
 set +e
+cd "$data"
 # shellcheck disable=SC2086
-"$game" --headless --data-dir "$data" $args --script "$source_arg" <"$script" \
+"${runner[@]}" "$game" $mode --data-dir "$data" $args --script "$source_arg" <"$script" \
   >"$data/stdout" 2>"$data/stderr"
 rc=$?
 set -e
@@ -27,7 +44,10 @@ set -e
 fail() {
   echo "FAIL: $*"
   echo "--- stdout"
-  cat "$data/stdout"
+  while IFS= read -r file; do
+  head -c 8 "$data/$file" 2>/dev/null | grep -q 'PNG' || fail "no PNG file $file"
+done < <(sed -n 's/^#! expect-png: //p' "$script")
+cat "$data/stdout"
   echo "--- stderr"
   cat "$data/stderr"
   exit 1
@@ -48,4 +68,7 @@ esac
 while IFS= read -r line; do
   grep -qxF -- "$line" "$data/stdout" || fail "stdout lacks the line: $line"
 done < <(sed -n 's/^#! expect-line: //p' "$script")
+while IFS= read -r file; do
+  head -c 8 "$data/$file" 2>/dev/null | grep -q 'PNG' || fail "no PNG file $file"
+done < <(sed -n 's/^#! expect-png: //p' "$script")
 cat "$data/stdout"
