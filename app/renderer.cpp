@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,17 +25,21 @@ layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_projection;
-uniform mat4 u_light_matrix;
-uniform float u_normal_offset;
+uniform mat4 u_light_matrix0;
+uniform mat4 u_light_matrix1;
+uniform float u_normal_offset0;
+uniform float u_normal_offset1;
 out vec3 v_normal;
 out vec3 v_world;
-out vec4 v_light;
+out vec4 v_light0;
+out vec4 v_light1;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = normalize(u_normal_matrix * a_normal);
   // Sampling the map a little off the surface keeps flat faces from shadowing themselves.
-  v_light = u_light_matrix * vec4(world.xyz + v_normal * u_normal_offset, 1.0);
+  v_light0 = u_light_matrix0 * vec4(world.xyz + v_normal * u_normal_offset0, 1.0);
+  v_light1 = u_light_matrix1 * vec4(world.xyz + v_normal * u_normal_offset1, 1.0);
   gl_Position = u_view_projection * world;
 }
 )";
@@ -42,7 +47,8 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
-in vec4 v_light;
+in vec4 v_light0;
+in vec4 v_light1;
 out vec4 frag_color;
 uniform vec4 u_color;
 uniform float u_emission;
@@ -54,22 +60,31 @@ uniform vec3 u_ground;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform vec3 u_eye;
-uniform sampler2DShadow u_shadow_map;
-uniform int u_shadow_on;
+uniform vec3 u_view_forward;
+uniform sampler2DShadow u_shadow_map0;
+uniform sampler2DShadow u_shadow_map1;
+uniform int u_shadow_maps;  // 0, 1 or 2
+uniform float u_split;
 uniform float u_pcf_spread;
 uniform float u_texel;
 
-float sun_visibility() {
-  vec3 p = v_light.xyz / v_light.w;
+float filtered(sampler2DShadow map, vec4 light) {
+  vec3 p = light.xyz / light.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Four filtered taps around the point: each compares a 2x2 block, so together they soften
   // the edge over a 3x3 (spread 0.5) or 4x4 (spread 1) block of texels.
   vec2 d = vec2(u_texel * u_pcf_spread);
-  float sum = texture(u_shadow_map, vec3(p.xy + vec2(-d.x, -d.y), p.z));
-  sum += texture(u_shadow_map, vec3(p.xy + vec2(d.x, -d.y), p.z));
-  sum += texture(u_shadow_map, vec3(p.xy + vec2(-d.x, d.y), p.z));
-  sum += texture(u_shadow_map, vec3(p.xy + vec2(d.x, d.y), p.z));
+  float sum = texture(map, vec3(p.xy + vec2(-d.x, -d.y), p.z));
+  sum += texture(map, vec3(p.xy + vec2(d.x, -d.y), p.z));
+  sum += texture(map, vec3(p.xy + vec2(-d.x, d.y), p.z));
+  sum += texture(map, vec3(p.xy + vec2(d.x, d.y), p.z));
   return sum * 0.25;
+}
+
+float sun_visibility() {
+  if (u_shadow_maps == 2 && dot(v_world - u_eye, u_view_forward) > u_split)
+    return filtered(u_shadow_map1, v_light1);
+  return filtered(u_shadow_map0, v_light0);
 }
 
 void main() {
@@ -79,7 +94,7 @@ void main() {
   // Wrapped diffuse: faces turned a little away from the sun still catch some of it.
   float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);
   float visible = 1.0;
-  if (u_shadow_on == 1 && facing > -0.3) visible = sun_visibility();
+  if (u_shadow_maps > 0 && facing > -0.3) visible = sun_visibility();
   vec3 hemi = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient * 1.6;
   vec3 lit = albedo * (hemi + u_sun_color * diffuse * visible);
   lit = mix(lit, albedo, clamp(u_emission, 0.0, 1.0));
@@ -187,26 +202,28 @@ int capsule_key(float capsule_height) {
 QualityPreset quality_preset(int index) {
   switch (std::clamp(index, 0, 2)) {
     case 0:
-      return {0, 0, 0};
+      return {0, 0, 0, 0, 0};
     case 1:
-      return {1024, 18.0f, 0.5f};
+      return {1024, 18.0f, 0.5f, 1, 0};
     default:
-      return {2048, 24.0f, 1.0f};
+      // A close-up map for the character and the room around, a wide one for the rest.
+      return {2048, 28.0f, 1.0f, 2, 7.0f};
   }
 }
 
 ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& sun_direction,
-                       float distance, int map_size) {
+                       float near_distance, float far_distance, int map_size) {
   ShadowFrame f;
-  const float far_d = std::max(1.0f, std::min(distance, camera.far_plane));
+  const float far_d = std::max(0.5f, std::min(far_distance, camera.far_plane));
+  const float near_d = std::clamp(near_distance, 0.0f, far_d * 0.99f);
   const float tan_h = std::tan(glm::radians(camera.fov_degrees) * 0.5f);
   const float tan_w = tan_h * aspect;
-  // The bounding sphere of the view slice from the eye to far_d: centred on the view axis.
-  const float half = far_d * 0.5f;
-  const glm::vec3 corner{far_d * tan_w, far_d * tan_h, far_d};
-  const glm::vec3 centre_local{0, 0, half};
-  const float radius = std::max(glm::length(corner - centre_local), half);
-  glm::vec3 centre = camera.position + camera.forward * half;
+  // The smallest sphere centred on the view axis that holds the slice's eight corners: as far
+  // from the near corners as from the far ones, unless that lies beyond the far end.
+  const float k = tan_w * tan_w + tan_h * tan_h;
+  const float z = std::min(far_d, (far_d + near_d) * (k + 1.0f) * 0.5f);
+  const float radius = std::sqrt(far_d * far_d * k + (far_d - z) * (far_d - z));
+  glm::vec3 centre = camera.position + camera.forward * z;
 
   const glm::vec3 dir =
       glm::length(sun_direction) > 1e-6f ? glm::normalize(sun_direction) : glm::vec3(0, -1, 0);
@@ -219,11 +236,15 @@ ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& 
   c_light.y = std::floor(c_light.y / texel) * texel;
   centre = glm::vec3(glm::inverse(rot) * glm::vec4(c_light, 1.0f));
 
-  const glm::vec3 eye = centre - dir * (radius * 2.0f);
+  // The box reaches far back towards the sun, so casters outside the view still cast into it.
+  const float reach = std::max(radius * 2.0f, 30.0f);
+  const glm::vec3 eye = centre - dir * reach;
   const glm::mat4 view = glm::lookAt(eye, centre, up);
-  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f);
+  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, reach + radius);
   f.view_projection = proj * view;
   f.texel_world = texel;
+  f.centre = centre;
+  f.radius = radius;
   return f;
 }
 
@@ -237,7 +258,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
   }
-  release_shadow_map();
+  release_shadow_maps();
   glDeleteTextures(1, &dummy_shadow_);
   glDeleteBuffers(1, &sprite_vbo_);
   glDeleteVertexArrays(1, &sprite_vao_);
@@ -324,42 +345,49 @@ const Renderer::GpuMesh& Renderer::mesh_for(engine::Shape shape, float capsule_h
   return meshes_.emplace(key, upload(shape, h)).first->second;
 }
 
-void Renderer::ensure_shadow_map(int size) {
-  if (size == shadow_size_ && shadow_fbo_) return;
-  release_shadow_map();
-  glGenTextures(1, &shadow_texture_);
-  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadow_fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    log_.write("render: shadow map unavailable, shadows are off");
-    release_shadow_map();
-    shadow_size_ = -1;  // don't try again every frame
-    return;
+void Renderer::ensure_shadow_maps(int size, int count) {
+  if (size == shadow_size_ && count == shadow_count_) return;
+  release_shadow_maps();
+  for (int i = 0; i < count; ++i) {
+    glGenTextures(1, &shadow_texture_[i]);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_fbo_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_[i],
+                           0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log_.write("render: shadow map unavailable, shadows are off");
+      release_shadow_maps();
+      shadow_size_ = -1;
+      return;
+    }
   }
   shadow_size_ = size;
+  shadow_count_ = count;
 }
 
-void Renderer::release_shadow_map() {
-  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-  if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
-  shadow_fbo_ = shadow_texture_ = 0;
+void Renderer::release_shadow_maps() {
+  for (int i = 0; i < kMaxCascades; ++i) {
+    if (shadow_fbo_[i]) glDeleteFramebuffers(1, &shadow_fbo_[i]);
+    if (shadow_texture_[i]) glDeleteTextures(1, &shadow_texture_[i]);
+    shadow_fbo_[i] = shadow_texture_[i] = 0;
+  }
   shadow_size_ = 0;
+  shadow_count_ = 0;
 }
 
 void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, const Viewport& vp,
@@ -374,15 +402,20 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
 
   const QualityPreset q = quality_preset(quality_);
   const float aspect = Viewport::kAspect;
-  ShadowFrame shadow;
-  bool shadows = false;
+  ShadowFrame frames[kMaxCascades];
+  int cascades = 0;
   if (scene.has_camera && scene.sun.shadows && q.shadow_map_size > 0 && shadow_size_ >= 0) {
-    ensure_shadow_map(q.shadow_map_size);
-    if (shadow_fbo_) {
-      shadow = fit_shadow(scene.camera, aspect, scene.sun.direction, q.shadow_distance,
-                          q.shadow_map_size);
-      draw_shadow_pass(scene, shadow, q.shadow_map_size);
-      shadows = true;
+    const int want = std::clamp(q.cascades, 1, kMaxCascades);
+    ensure_shadow_maps(q.shadow_map_size, want);
+    if (shadow_count_ == want) {
+      const float split = want > 1 ? q.split : q.shadow_distance;
+      frames[0] =
+          fit_shadow(scene.camera, aspect, scene.sun.direction, 0.0f, split, q.shadow_map_size);
+      if (want > 1)
+        frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split, q.shadow_distance,
+                               q.shadow_map_size);
+      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, frames[i], q.shadow_map_size, i);
+      cascades = want;
     }
   }
 
@@ -397,9 +430,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (scene.has_camera) {
     // Opaque meshes first, front to back, so the sky only shades the pixels left over.
-    draw_meshes(scene, shadows ? &shadow : nullptr, q, false);
+    draw_meshes(scene, frames, cascades, q, false);
     draw_sky(scene);
-    draw_meshes(scene, shadows ? &shadow : nullptr, q, true);
+    draw_meshes(scene, frames, cascades, q, true);
     draw_sprites(scene, sprites);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -407,8 +440,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glUseProgram(0);
 }
 
-void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size,
+                                int index) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_[index]);
   glViewport(0, 0, size, size);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -420,12 +454,23 @@ void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depth_program_);
   const GLint mvp = loc(depth_program_, "u_light_mvp");
+  // The sun's direction as the map sees it: casters are culled by their distance across it.
+  const glm::vec3 across_axis =
+      glm::normalize(glm::vec3(glm::inverse(frame.view_projection) * glm::vec4(0, 0, 1, 0)));
   for (const DrawItem& item : scene.items) {
     // Planes are floors and grounds: they catch shadows, and casting would only cost the
     // software rasteriser the whole map. Lamps and ghosts cast none either.
     if (!item.cast_shadows || item.shape == engine::Shape::Plane || item.emission >= 0.99f ||
         item.color.a < 0.5f)
       continue;
+    // Whatever lies wholly beside the covered sphere (seen along the sun) cannot reach it.
+    const glm::vec3 c = glm::vec3(item.model[3]);
+    const float height = item.shape == engine::Shape::Capsule ? item.capsule_height : 1.0f;
+    const float r = 0.5f * (glm::length(glm::vec3(item.model[0])) +
+                            glm::length(glm::vec3(item.model[1])) * height +
+                            glm::length(glm::vec3(item.model[2])));
+    const glm::vec3 d = c - frame.centre;
+    if (glm::length(d - across_axis * glm::dot(d, across_axis)) > frame.radius + r) continue;
     const GpuMesh& m = mesh_for(item.shape, item.capsule_height);
     const glm::mat4 lm = frame.view_projection * item.model;
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(lm));
@@ -459,7 +504,7 @@ void Renderer::draw_sky(const SceneView& scene) {
   glDepthFunc(GL_LESS);
 }
 
-void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* shadow,
+void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* frames, int cascades,
                            const QualityPreset& q, bool see_through_pass) {
   const CameraView& cam = scene.camera;
   // Opaque ones front to back (the software rasteriser skips hidden pixels early); see-through
@@ -499,8 +544,20 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* shadow,
   // Map clip space to texture space for the shadow lookups.
   const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-  set_mat4(p, "u_light_matrix", shadow ? bias * shadow->view_projection : glm::mat4(1.0f));
-  glUniform1f(loc(p, "u_normal_offset"), shadow ? shadow->texel_world * 1.5f : 0.0f);
+  for (int i = 0; i < kMaxCascades; ++i) {
+    const bool on = i < cascades;
+    const std::string n = std::to_string(i);
+    set_mat4(p, ("u_light_matrix" + n).c_str(),
+             on ? bias * frames[i].view_projection : glm::mat4(1.0f));
+    glUniform1f(loc(p, ("u_normal_offset" + n).c_str()), on ? frames[i].texel_world * 1.5f : 0.0f);
+    glActiveTexture(GL_TEXTURE0 + i);
+    glBindTexture(GL_TEXTURE_2D, on ? shadow_texture_[i] : dummy_shadow_);
+    glUniform1i(loc(p, ("u_shadow_map" + n).c_str()), i);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(loc(p, "u_shadow_maps"), cascades);
+  glUniform1f(loc(p, "u_split"), q.split);
+  set_vec3(p, "u_view_forward", cam.forward);
   set_vec3(p, "u_sun_direction", scene.sun.direction);
   set_vec3(p, "u_sun_color", scene.sun.color);
   glUniform1f(loc(p, "u_ambient"), scene.sun.ambient);
@@ -512,12 +569,9 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* shadow,
   const float fog_end = std::max(10.0f, std::min(cam.far_plane, 120.0f));
   glUniform2f(loc(p, "u_fog_range"), fog_end * 0.2f, fog_end);
   set_vec3(p, "u_eye", cam.position);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadow ? shadow_texture_ : dummy_shadow_);
-  glUniform1i(loc(p, "u_shadow_map"), 0);
-  glUniform1i(loc(p, "u_shadow_on"), shadow ? 1 : 0);
   glUniform1f(loc(p, "u_pcf_spread"), q.pcf_spread);
-  glUniform1f(loc(p, "u_texel"), shadow ? 1.0f / static_cast<float>(q.shadow_map_size) : 0.0f);
+  glUniform1f(loc(p, "u_texel"),
+              cascades > 0 ? 1.0f / static_cast<float>(q.shadow_map_size) : 0.0f);
 
   const GLint u_model = loc(p, "u_model");
   const GLint u_normal = loc(p, "u_normal_matrix");

@@ -20,20 +20,26 @@ class Log;
 
 namespace app {
 
-// Where the sun's shadow map looks this frame: a sphere around the nearer part of the camera's
-// view, seen along the sun, snapped to whole texels so shadows do not crawl as the camera moves.
+// Where one shadow map looks this frame: the bounding sphere of the slice of the camera's view
+// from `near_distance` to `far_distance`, seen along the sun, snapped to whole texels so shadows
+// do not crawl as the camera moves.
 struct ShadowFrame {
   glm::mat4 view_projection{1.0f};  // world to the map's clip space
   float texel_world = 0;            // metres per shadow texel
+  glm::vec3 centre{0.0f};           // of the covered sphere
+  float radius = 0;
 };
 ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& sun_direction,
-                       float distance, int map_size);
+                       float near_distance, float far_distance, int map_size);
 
-// What each quality preset costs.
+// What each quality preset costs. With two cascades the first map covers the view up to
+// `split` metres in fine detail and the second the rest up to `shadow_distance`.
 struct QualityPreset {
   int shadow_map_size = 0;  // 0: no shadow map
   float shadow_distance = 0;
   float pcf_spread = 0;  // filter taps this many texels out from the centre
+  int cascades = 1;
+  float split = 0;
 };
 QualityPreset quality_preset(int index);
 
@@ -72,12 +78,13 @@ class Renderer {
 
   const GpuMesh& mesh_for(engine::Shape shape, float capsule_height);
   GpuMesh upload(engine::Shape shape, float capsule_height);
-  void ensure_shadow_map(int size);
-  void release_shadow_map();
-  void draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size);
+  void ensure_shadow_maps(int size, int count);
+  void release_shadow_maps();
+  void draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size, int index);
   void draw_sky(const SceneView& scene);
-  void draw_meshes(const SceneView& scene, const ShadowFrame* shadow, const QualityPreset& q,
-                   bool see_through_pass);
+  // `cascades` maps in `frames` (0: no shadows).
+  void draw_meshes(const SceneView& scene, const ShadowFrame* frames, int cascades,
+                   const QualityPreset& q, bool see_through_pass);
   void draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites);
 
   engine::Log& log_;
@@ -93,8 +100,11 @@ class Renderer {
   std::vector<int> order_;
   std::vector<float> depth_keys_;
 
-  GLuint shadow_fbo_ = 0, shadow_texture_ = 0, dummy_shadow_ = 0;
-  int shadow_size_ = 0;
+  static constexpr int kMaxCascades = 2;
+  GLuint shadow_fbo_[kMaxCascades] = {}, shadow_texture_[kMaxCascades] = {};
+  GLuint dummy_shadow_ = 0;
+  int shadow_size_ = 0;  // -1: the GL cannot make them, don't try again
+  int shadow_count_ = 0;
 };
 
 }  // namespace app

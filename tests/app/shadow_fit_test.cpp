@@ -27,7 +27,7 @@ TEST(ShadowFitTest, TheMapCoversWhatTheCameraSeesNearby) {
                             glm::normalize(glm::vec3(-1, -0.2f, 0))};
   for (const glm::vec3& sun : suns) {
     const app::CameraView cam = camera({0, 4, -8}, {0, 1, 2});
-    const app::ShadowFrame f = app::fit_shadow(cam, 16.0f / 9.0f, sun, 20, 2048);
+    const app::ShadowFrame f = app::fit_shadow(cam, 16.0f / 9.0f, sun, 0, 20, 2048);
     // The character in front, the corners of the near view, things up to the shadow distance.
     EXPECT_TRUE(inside_map(f, {0, 1, 0}));
     EXPECT_TRUE(inside_map(f, cam.position + cam.forward * 19.0f));
@@ -40,6 +40,35 @@ TEST(ShadowFitTest, TheMapCoversWhatTheCameraSeesNearby) {
   }
 }
 
+TEST(ShadowFitTest, TheNearCascadeIsFinerAndTheFarOneTakesOverBeyondIt) {
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.45f, -0.8f, 0.4f));
+  const app::CameraView cam = camera({0, 2, -3}, {0, 1, 2});
+  const app::QualityPreset q = app::quality_preset(2);
+  ASSERT_EQ(q.cascades, 2);
+  ASSERT_GT(q.split, 0);
+  ASSERT_LT(q.split, q.shadow_distance);
+  const app::ShadowFrame near_map = app::fit_shadow(cam, 16.0f / 9.0f, sun, 0, q.split, 2048);
+  const app::ShadowFrame far_map =
+      app::fit_shadow(cam, 16.0f / 9.0f, sun, q.split, q.shadow_distance, 2048);
+  EXPECT_LT(near_map.texel_world * 3, far_map.texel_world);
+  // Every point of each slice, corners included, is inside its own map.
+  const float tan_h = std::tan(glm::radians(cam.fov_degrees) * 0.5f), tan_w = tan_h * 16 / 9;
+  struct Slice {
+    const app::ShadowFrame& map;
+    float from, to;
+  };
+  for (const Slice& s :
+       {Slice{near_map, 0.1f, q.split}, Slice{far_map, q.split, q.shadow_distance}})
+    for (float d : {s.from, (s.from + s.to) / 2, s.to * 0.999f})
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+          const glm::vec3 p = cam.position + cam.forward * d +
+                              cam.right * (sx * d * tan_w * 0.999f) +
+                              cam.up * (sy * d * tan_h * 0.999f);
+          EXPECT_TRUE(inside_map(s.map, p)) << d << " " << sx << " " << sy;
+        }
+}
+
 TEST(ShadowFitTest, SmallCameraMovesKeepTheTexelGrid) {
   // Snapping: a point's place in the map moves by whole texels (or not at all) as the camera
   // slides, so shadow edges do not shimmer.
@@ -48,7 +77,7 @@ TEST(ShadowFitTest, SmallCameraMovesKeepTheTexelGrid) {
   const glm::vec3 probe{1, 0, 3};
   auto texel_pos = [&](float dx) {
     const app::ShadowFrame f =
-        app::fit_shadow(camera({dx, 4, -8}, {dx, 1, 2}), 16.0f / 9.0f, sun, 18, size);
+        app::fit_shadow(camera({dx, 4, -8}, {dx, 1, 2}), 16.0f / 9.0f, sun, 0, 18, size);
     const glm::vec4 c = f.view_projection * glm::vec4(probe, 1);
     return glm::vec2(c) * (size * 0.5f);
   };

@@ -351,6 +351,35 @@ TEST(WindowChild, QuitsWhenTheGameAsks) {
 
 // ---- The tests
 
+// What a screenshot of the RenderTest scene at 1280x720 must show.
+void expect_render_test_picture(const Shot& s) {
+  ASSERT_EQ(s.width, 1280);
+  ASSERT_EQ(s.height, 720);
+  std::set<unsigned> colours;
+  for (std::size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+    colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 500u) << "a flat or empty picture";
+
+  // The blue lamp stands at -x, the red one at +x: left and right of the centre.
+  const auto blue = centroid_x(s, [](int r, int g, int b) { return b > 220 && r < 30 && g < 30; });
+  const auto red = centroid_x(s, [](int r, int g, int b) { return r > 220 && g < 30 && b < 30; });
+  ASSERT_GT(blue.second, 50) << "blue lamp not seen";
+  ASSERT_GT(red.second, 50) << "red lamp not seen";
+  EXPECT_LT(blue.first, s.width / 2.0);
+  EXPECT_GT(red.first, s.width / 2.0);
+
+  // The PLAY button (rect 0.74, 0.74, 0.22 x 0.16): green body, white letters on it.
+  int green = 0, white = 0;
+  for (int y = 540; y < 640; ++y)
+    for (int x = 960; x < 1220; ++x) {
+      const int r = s.at(x, y, 0), g = s.at(x, y, 1), b = s.at(x, y, 2);
+      green += g > r + 40 && g > b + 60;
+      white += r > 235 && g > 235 && b > 235;
+    }
+  EXPECT_GT(green, 10000);
+  EXPECT_GT(white, 500);
+}
+
 TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   double luminance[3] = {};
@@ -361,37 +390,39 @@ TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const Shot s = load_png(run.dir / "shot.png");
     ASSERT_TRUE(s.loaded) << run.output;
-    EXPECT_EQ(s.width, 1280);
-    EXPECT_EQ(s.height, 720);
-
-    std::set<unsigned> colours;
-    for (std::size_t i = 0; i + 2 < s.rgb.size(); i += 3)
-      colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
-    EXPECT_GT(colours.size(), 500u) << "a flat or empty picture";
-
-    // The blue lamp stands at -x, the red one at +x: left and right of the centre.
-    const auto blue =
-        centroid_x(s, [](int r, int g, int b) { return b > 220 && r < 30 && g < 30; });
-    const auto red = centroid_x(s, [](int r, int g, int b) { return r > 220 && g < 30 && b < 30; });
-    ASSERT_GT(blue.second, 50) << "blue lamp not seen";
-    ASSERT_GT(red.second, 50) << "red lamp not seen";
-    EXPECT_LT(blue.first, s.width / 2.0);
-    EXPECT_GT(red.first, s.width / 2.0);
-
-    // The PLAY button (rect 0.74, 0.74, 0.22 x 0.16): green body, white letters on it.
-    int green = 0, white = 0;
-    for (int y = 540; y < 640; ++y)
-      for (int x = 960; x < 1220; ++x) {
-        const int r = s.at(x, y, 0), g = s.at(x, y, 1), b = s.at(x, y, 2);
-        green += g > r + 40 && g > b + 60;
-        white += r > 235 && g > 235 && b > 235;
-      }
-    EXPECT_GT(green, 10000);
-    EXPECT_GT(white, 500);
+    expect_render_test_picture(s);
     luminance[quality] = mean_luminance(s);
   }
   // The shadow map darkens what lies in shadow; without it everything is in the sun.
   EXPECT_GT(luminance[0], luminance[2] + 1.0);
+}
+
+TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  // The shipped binary, its command line and the driver, in a window.
+  const fs::path dir = fs::path(::testing::TempDir()) / "bw_window_driver";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const fs::path png = dir / "shot.png";
+  {
+    std::ofstream script(dir / "shot.bwscript");
+    script << "frames 30\n"
+           << "screenshot \"" << png.string() << "\"\n"
+           << "expect active Canvas/Joystick\n";
+  }
+  std::ostringstream cmd;
+  cmd << "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << BW_GAME_BINARY
+      << "' --data-dir '" << (dir / "data").string() << "' --scene " << content::kRenderTestScene
+      << " --script '" << (dir / "shot.bwscript").string() << "' > '"
+      << (dir / "output.txt").string() << "' 2>&1";
+  const int status = std::system(cmd.str().c_str());
+  std::ifstream f(dir / "output.txt");
+  const std::string output((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+  const Shot s = load_png(png);
+  ASSERT_TRUE(s.loaded) << output;
+  expect_render_test_picture(s);
 }
 
 TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {
