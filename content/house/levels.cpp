@@ -1,12 +1,88 @@
-// The level catalogue and everything a level switches on: start points, groups, pick-up zones,
-// items and quest volumes. Nothing yet; the house is complete without it.
+// The level catalogue of the house: its object (which also holds the goal mouth, so a ball rolled
+// in wins), its references into the house and the interface, the success burst, each level's
+// time limit, and the per-level groups and opening flights built in the other levels_ files.
+
+#include <string>
 
 #include "content/house/house_parts.h"
+#include "content/house/layout.h"
+#include "content/house/levels_parts.h"
+#include "engine/audio_source.h"
+#include "engine/collider.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "frontend/gameplay.h"
+#include "story/game_manager_master.h"
+#include "story/level_manager.h"
+#include "story/level_timer.h"
 
 namespace content::house {
 
+namespace {
+
+// A short bright burst where the character stands.
+void success_burst(engine::Object& o) {
+  auto& burst = o.add_component<engine::ParticleEffect>();
+  burst.kind = engine::ParticleEffect::Kind::Burst;
+  burst.color = {1.0f, 0.82f, 0.25f, 1};
+  burst.rate = 80;
+  burst.lifetime = 1.4f;
+  burst.speed = 3.0f;
+  burst.size = 0.12f;
+  burst.looping = false;
+  auto& sparkle = o.create_child("Sparkle").add_component<engine::ParticleEffect>();
+  sparkle.kind = engine::ParticleEffect::Kind::Sparkle;
+  sparkle.color = {1.0f, 1.0f, 0.9f, 1};
+  sparkle.rate = 40;
+  sparkle.lifetime = 1.0f;
+  sparkle.looping = false;
+}
+
+engine::Text* text_at(engine::Scene& scene, const char* path) {
+  engine::Object* o = scene.find(path);
+  return o ? o->get_component<engine::Text>() : nullptr;
+}
+
+}  // namespace
+
 void build_levels(HouseScene& hs) {
-  (void)hs;
+  engine::World& world = hs.scene.world();
+  auto* gm = hs.game_manager ? hs.game_manager->get_component<GameManagerMaster>() : nullptr;
+  if (!gm) {
+    world.log().write("house: no game manager for the level catalogue");
+    return;
+  }
+
+  engine::Object& object = hs.scene.create_object("LevelManager");
+  object.add_component<engine::AudioSource>();
+  auto& catalogue = object.add_component<LevelManager>();
+  // The goal mouth, between the posts and under the bar.
+  object
+      .add_component<engine::BoxCollider>(glm::vec3(3.7f, 1.7f, 1.2f),
+                                          kGoal + glm::vec3(0, 0.85f, 0.7f))
+      .set_trigger(true);
+
+  const int chosen = gameplay::count >= 0 && gameplay::count <= 2 ? gameplay::count : 0;
+  catalogue.player = hs.characters[static_cast<std::size_t>(chosen)];
+  catalogue.m_GameManager = hs.game_manager;
+  catalogue.m_CFPP = hs.touch_controls;
+  catalogue.SuccessAudio = world.service<engine::Audio>().clip("SuccessAudio");
+  catalogue.SuccessParticles = success_burst;
+  catalogue.m_SecondaryHud = hs.scene.find("HouseUI/m_SecondaryHud");
+  catalogue.m_StartText = text_at(hs.scene, "HouseUI/start/StartText");
+  catalogue.m_InsText = text_at(hs.scene, "HouseUI/m_InsPanel/InsText");
+  gm->LevelManager = &catalogue;
+
+  if (engine::Object* countdown = hs.scene.find("HouseUI/UpBtn/Countdown")) {
+    if (auto* timer = countdown->get_component<LevelTimer>()) {
+      timer->catalogue = &catalogue;
+      for (std::size_t i = 0; i < level_plans().size(); ++i)
+        timer->limits[i] = level_plans()[i].limit;
+    }
+  }
+
+  build_level_groups(hs, object, catalogue);
+  build_opening(hs, *gm);
 }
 
 }  // namespace content::house
