@@ -19,7 +19,7 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "story/level_state.h"
+#include "story/level_state_readout.h"
 
 namespace app {
 
@@ -59,18 +59,6 @@ void add_log_file(engine::World& world, const std::filesystem::path& dir) {
   world.log().add_sink([file](const std::string& line) {
     std::fprintf(file.get(), "%s\n", line.c_str());
     std::fflush(file.get());
-  });
-}
-
-// The driver's `state` line shows the level flags as they are when it asks.
-void publish_level_flags(engine::World& world) {
-  world.service<platform::Automation>().provide_state(platform::Automation::kLevelState, [] {
-    return platform::StateFields{
-        {"level", LevelState::level},         {"failCounter", LevelState::failCounter},
-        {"needarrow", LevelState::needarrow}, {"bike", LevelState::bike},
-        {"vehicle", LevelState::vehicle},     {"CurrentLevel", LevelState::CurrentLevel},
-        {"pointer", LevelState::pointer},
-    };
   });
 }
 
@@ -135,7 +123,7 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   world.app().reachability_handler = [network] { return to_engine(network->reachability()); };
   world.app().open_link_handler = [links](const std::string& url) { links->open(url); };
 
-  publish_level_flags(world);
+  publish_level_state(world);
   publish_gameplay_count(world);
 
   auto& ads = world.service<platform::LocalAdNetwork>();
