@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/ad_overlay.h"
 #include "app/audio_out.h"
 #include "app/particle_sim.h"
 #include "app/renderer.h"
@@ -20,6 +21,7 @@
 #include "engine/settings.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 
 namespace app {
 
@@ -270,6 +272,11 @@ void Shell::handle_events() {
   const float sx = static_cast<float>(impl_->drawable_w) / static_cast<float>(std::max(1, ww));
   const float sy = static_cast<float>(impl_->drawable_h) / static_cast<float>(std::max(1, wh));
   auto game_point = [&](float x, float y) { return viewport_.to_game({x * sx, y * sy}); };
+  // A tap the advertisements take goes no further.
+  auto tap_ads = [&](glm::vec2 game) {
+    auto* ads = world_.find_service<platform::LocalAdNetwork>();
+    return ads && tap_ad_overlays(*ads, game);
+  };
   auto finger_point = [&](float nx, float ny) {
     return viewport_.to_game(
         {nx * static_cast<float>(impl_->drawable_w), ny * static_cast<float>(impl_->drawable_h)});
@@ -319,6 +326,8 @@ void Shell::handle_events() {
       case SDL_MOUSEBUTTONDOWN:
         // Touches arrive as finger events too; their mouse copies would press twice.
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (tap_ads(game_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))))
+          break;
         impl_->mouse_down = true;
         ui.pointer_down(game_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         0);
@@ -336,6 +345,7 @@ void Shell::handle_events() {
                       0);
         break;
       case SDL_FINGERDOWN: {
+        if (tap_ads(finger_point(e.tfinger.x, e.tfinger.y))) break;
         const int id = impl_->next_finger++;
         if (impl_->next_finger > 1000000) impl_->next_finger = 1;
         impl_->fingers[e.tfinger.fingerId] = id;
@@ -417,6 +427,9 @@ bool Shell::step() {
   last_dt_ = dt;
 
   const std::uint64_t start = SDL_GetPerformanceCounter();
+  // The ad network keeps its own clock, which runs on while an advertisement keeps the game in
+  // the background; its notifications (the resume among them) come through the main queue.
+  if (auto* ads = world_.find_service<platform::LocalAdNetwork>()) ads->advance(dt);
   if (!world_.in_background()) {
     world_.update(dt);
     ++game_frames_;
@@ -425,6 +438,7 @@ bool Shell::step() {
     world_.end_frame();
   } else {
     // The clocks stand still, but what is in front (an advertisement) is still drawn.
+    world_.main_queue().drain();
     draw(0.0f);
   }
   last_frame_seconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /

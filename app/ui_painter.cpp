@@ -9,12 +9,14 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include "app/ad_overlay.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/ui_system.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/joystick/joystick.h"
 
 namespace app {
@@ -318,6 +320,8 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   dl.PushClipRect({static_cast<float>(vp.x), static_cast<float>(vp.y)},
                   {static_cast<float>(vp.x + vp.width), static_cast<float>(vp.y + vp.height)});
   paint(world, dl, vp);
+  // Advertisements lie over everything the game draws.
+  if (auto* ads = world.find_service<platform::LocalAdNetwork>()) draw_ad_overlays(&dl, *ads, vp);
   dl.PopClipRect();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
