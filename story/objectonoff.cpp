@@ -1,0 +1,14 @@
+#include "story/objectonoff.h"
+
+#include "engine/collider.h"
+#include "engine/world.h"
+
+void objectonoff::on_trigger_enter(engine::Collider& other) {
+  if (other.object().tag() != "Player") return;
+  for (const auto& o : objecton)
+    if (o) o->set_active(true);
+  for (const auto& o : objectoff)
+    if (o) o->set_active(false);
+  for (const auto& o : objectdestroy)
+    if (o) world().destroy(*o);
+}
