@@ -17,20 +17,6 @@ constexpr double kExitSlack = 1e-6;
 
 std::atomic<std::uint64_t> g_next_serial{1};
 
-const char* type_name(ParamType t) {
-  switch (t) {
-    case ParamType::Float:
-      return "float";
-    case ParamType::Int:
-      return "int";
-    case ParamType::Bool:
-      return "bool";
-    case ParamType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 float clamp01(float w) {
   return w > 0 ? (w < 1 ? w : 1.0f) : 0.0f;  // NaN reads 0
 }
@@ -217,7 +203,8 @@ int Animator::param_index(const std::string& name, ParamType type, const char* c
     if (params[i].name != name) continue;
     if (params[i].type != type) {
       warn_once("type:" + name, std::string(call) + ": parameter \"" + name + "\" is a " +
-                                    type_name(params[i].type) + ", not a " + type_name(type));
+                                    param_type_name(params[i].type) + ", not a " +
+                                    param_type_name(type));
       return -1;
     }
     return static_cast<int>(i);

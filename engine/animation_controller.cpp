@@ -22,20 +22,6 @@ bool has_state(const LayerDef& layer, const std::string& name) {
   return false;
 }
 
-const char* type_name(ParamType t) {
-  switch (t) {
-    case ParamType::Float:
-      return "float";
-    case ParamType::Int:
-      return "int";
-    case ParamType::Bool:
-      return "bool";
-    case ParamType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-
 bool op_fits(ConditionOp op, ParamType t) {
   switch (op) {
     case ConditionOp::Greater:
@@ -87,8 +73,8 @@ std::string check_transition(const ControllerDef& def, const LayerDef& layer,
     const ParamDef* p = find_param(def, c.parameter);
     if (!p) return what + ": unknown parameter " + quoted(c.parameter);
     if (!op_fits(c.op, p->type))
-      return what + ": a " + op_name(c.op) + " condition cannot test the " + type_name(p->type) +
-             " parameter " + quoted(c.parameter);
+      return what + ": a " + op_name(c.op) + " condition cannot test the " +
+             param_type_name(p->type) + " parameter " + quoted(c.parameter);
     if (!std::isfinite(c.threshold)) return what + ": threshold is not a finite number";
   }
   if (!std::isfinite(t.exit_time) || t.exit_time < 0)
@@ -135,6 +121,20 @@ std::string check_layer(const ControllerDef& def, const LayerDef& layer) {
 }
 
 }  // namespace
+
+const char* param_type_name(ParamType t) {
+  switch (t) {
+    case ParamType::Float:
+      return "float";
+    case ParamType::Int:
+      return "int";
+    case ParamType::Bool:
+      return "bool";
+    case ParamType::Trigger:
+      return "trigger";
+  }
+  return "?";
+}
 
 std::string validate_controller(const ControllerDef& def) {
   const std::string who = "controller " + quoted(def.name) + ": ";

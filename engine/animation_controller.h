@@ -15,6 +15,8 @@
 namespace engine {
 
 enum class ParamType { Float, Int, Bool, Trigger };
+// "float", "int", "bool" or "trigger", for messages.
+const char* param_type_name(ParamType t);
 
 struct ParamDef {
   std::string name;

@@ -16,11 +16,11 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sample_ra
   for (float& s : samples_) s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
 }
 
-float AudioClip::peak() const {
+float peak_of(const std::vector<float>& samples) {
   // On bit patterns: for non-negative floats integer order is float order, and a NaN sorts
-  // above infinity, so it reads as out of range rather than vanishing.
+  // above infinity. The loop vectorises, where a float max would not, for NaN's sake.
   std::int32_t top = 0;
-  for (float s : samples_) {
+  for (float s : samples) {
     std::int32_t bits;
     std::memcpy(&bits, &s, sizeof bits);
     bits &= 0x7fffffff;
@@ -29,6 +29,10 @@ float AudioClip::peak() const {
   float p;
   std::memcpy(&p, &top, sizeof p);
   return p;
+}
+
+float AudioClip::peak() const {
+  return peak_of(samples_);
 }
 
 float AudioClip::rms() const {

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// Largest absolute sample value; a NaN reads as out of range rather than vanishing.
+float peak_of(const std::vector<float>& samples);
+
 class AudioClip {
  public:
   // Every clip the game makes and the mixer's own rate.

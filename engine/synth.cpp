@@ -171,21 +171,6 @@ inline std::uint32_t next_random(std::uint32_t& state) {
   return state;
 }
 
-// Largest absolute value. Works on the bit patterns, where for non-negative floats integer
-// order is float order, so the loop vectorises (a float max would not, for NaN's sake).
-float peak_of(const std::vector<float>& b) {
-  std::int32_t top = 0;
-  for (float s : b) {
-    std::int32_t bits;
-    std::memcpy(&bits, &s, sizeof bits);
-    bits &= 0x7fffffff;
-    top = bits > top ? bits : top;
-  }
-  float p;
-  std::memcpy(&p, &top, sizeof p);
-  return p;
-}
-
 }  // namespace
 
 double Synth::random() {
