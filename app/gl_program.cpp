@@ -31,7 +31,7 @@ std::string shader_source(const char* body) {
   if (epoxy_is_desktop_gl()) return std::string("#version 330 core\n") + body;
   return std::string(
              "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-             "precision highp sampler2DShadow;\n") +
+             "precision highp sampler2DShadow;\nprecision highp sampler2DArrayShadow;\n") +
          body;
 }
 

@@ -61,30 +61,28 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform vec3 u_eye;
 uniform vec3 u_view_forward;
-uniform sampler2DShadow u_shadow_map0;
-uniform sampler2DShadow u_shadow_map1;
-uniform int u_shadow_maps;  // 0, 1 or 2
+uniform sampler2DArrayShadow u_shadow_maps;  // one layer per cascade
+uniform int u_cascades;                      // 0, 1 or 2
 uniform float u_split;
 uniform float u_pcf_spread;
 uniform float u_texel;
 
-float filtered(sampler2DShadow map, vec4 light) {
+float sun_visibility() {
+  // The far map beyond the split; one code path for both, so neighbouring pixels on either side
+  // of the split cost no more than one lookup each.
+  bool far_map = u_cascades == 2 && dot(v_world - u_eye, u_view_forward) > u_split;
+  vec4 light = far_map ? v_light1 : v_light0;
+  float layer = far_map ? 1.0 : 0.0;
   vec3 p = light.xyz / light.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Four filtered taps around the point: each compares a 2x2 block, so together they soften
   // the edge over a 3x3 (spread 0.5) or 4x4 (spread 1) block of texels.
   vec2 d = vec2(u_texel * u_pcf_spread);
-  float sum = texture(map, vec3(p.xy + vec2(-d.x, -d.y), p.z));
-  sum += texture(map, vec3(p.xy + vec2(d.x, -d.y), p.z));
-  sum += texture(map, vec3(p.xy + vec2(-d.x, d.y), p.z));
-  sum += texture(map, vec3(p.xy + vec2(d.x, d.y), p.z));
+  float sum = texture(u_shadow_maps, vec4(p.xy + vec2(-d.x, -d.y), layer, p.z));
+  sum += texture(u_shadow_maps, vec4(p.xy + vec2(d.x, -d.y), layer, p.z));
+  sum += texture(u_shadow_maps, vec4(p.xy + vec2(-d.x, d.y), layer, p.z));
+  sum += texture(u_shadow_maps, vec4(p.xy + vec2(d.x, d.y), layer, p.z));
   return sum * 0.25;
-}
-
-float sun_visibility() {
-  if (u_shadow_maps == 2 && dot(v_world - u_eye, u_view_forward) > u_split)
-    return filtered(u_shadow_map1, v_light1);
-  return filtered(u_shadow_map0, v_light0);
 }
 
 void main() {
@@ -94,7 +92,7 @@ void main() {
   // Wrapped diffuse: faces turned a little away from the sun still catch some of it.
   float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);
   float visible = 1.0;
-  if (u_shadow_maps > 0 && facing > -0.3) visible = sun_visibility();
+  if (u_cascades > 0 && facing > -0.3) visible = sun_visibility();
   vec3 hemi = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient * 1.6;
   vec3 lit = albedo * (hemi + u_sun_color * diffuse * visible);
   lit = mix(lit, albedo, clamp(u_emission, 0.0, 1.0));
@@ -297,14 +295,11 @@ bool Renderer::init() {
 
   // A 1x1 map that is always lit, bound when shadows are off so the sampler is never empty.
   glGenTextures(1, &dummy_shadow_);
-  glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, dummy_shadow_);
   const float one = 1.0f;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               &one);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 1, 1, 1, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, &one);
+  set_shadow_sampling(GL_NEAREST);
 
   for (engine::Shape s : {engine::Shape::Box, engine::Shape::Sphere, engine::Shape::Cylinder,
                           engine::Shape::Cone, engine::Shape::Plane, engine::Shape::Capsule})
@@ -345,25 +340,28 @@ const Renderer::GpuMesh& Renderer::mesh_for(engine::Shape shape, float capsule_h
   return meshes_.emplace(key, upload(shape, h)).first->second;
 }
 
+void Renderer::set_shadow_sampling(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 void Renderer::ensure_shadow_maps(int size, int count) {
   if (size == shadow_size_ && count == shadow_count_) return;
   release_shadow_maps();
+  glGenTextures(1, &shadow_texture_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, shadow_texture_);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, count, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
+  set_shadow_sampling(GL_LINEAR);
   for (int i = 0; i < count; ++i) {
-    glGenTextures(1, &shadow_texture_[i]);
-    glBindTexture(GL_TEXTURE_2D, shadow_texture_[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadow_fbo_[i]);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_[i],
-                           0);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadow_texture_, 0, i);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -381,11 +379,12 @@ void Renderer::ensure_shadow_maps(int size, int count) {
 }
 
 void Renderer::release_shadow_maps() {
-  for (int i = 0; i < kMaxCascades; ++i) {
-    if (shadow_fbo_[i]) glDeleteFramebuffers(1, &shadow_fbo_[i]);
-    if (shadow_texture_[i]) glDeleteTextures(1, &shadow_texture_[i]);
-    shadow_fbo_[i] = shadow_texture_[i] = 0;
+  for (GLuint& fbo : shadow_fbo_) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    fbo = 0;
   }
+  if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
+  shadow_texture_ = 0;
   shadow_size_ = 0;
   shadow_count_ = 0;
 }
@@ -550,12 +549,11 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* frames, in
     set_mat4(p, ("u_light_matrix" + n).c_str(),
              on ? bias * frames[i].view_projection : glm::mat4(1.0f));
     glUniform1f(loc(p, ("u_normal_offset" + n).c_str()), on ? frames[i].texel_world * 1.5f : 0.0f);
-    glActiveTexture(GL_TEXTURE0 + i);
-    glBindTexture(GL_TEXTURE_2D, on ? shadow_texture_[i] : dummy_shadow_);
-    glUniform1i(loc(p, ("u_shadow_map" + n).c_str()), i);
   }
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(loc(p, "u_shadow_maps"), cascades);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, cascades > 0 ? shadow_texture_ : dummy_shadow_);
+  glUniform1i(loc(p, "u_shadow_maps"), 0);
+  glUniform1i(loc(p, "u_cascades"), cascades);
   glUniform1f(loc(p, "u_split"), q.split);
   set_vec3(p, "u_view_forward", cam.forward);
   set_vec3(p, "u_sun_direction", scene.sun.direction);

@@ -80,6 +80,8 @@ class Renderer {
   GpuMesh upload(engine::Shape shape, float capsule_height);
   void ensure_shadow_maps(int size, int count);
   void release_shadow_maps();
+  // Comparison sampling of the bound depth-array texture, with this filter.
+  void set_shadow_sampling(GLint filter);
   void draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size, int index);
   void draw_sky(const SceneView& scene);
   // `cascades` maps in `frames` (0: no shadows).
@@ -101,7 +103,9 @@ class Renderer {
   std::vector<float> depth_keys_;
 
   static constexpr int kMaxCascades = 2;
-  GLuint shadow_fbo_[kMaxCascades] = {}, shadow_texture_[kMaxCascades] = {};
+  // One depth layer per cascade, each with its framebuffer.
+  GLuint shadow_fbo_[kMaxCascades] = {};
+  GLuint shadow_texture_ = 0;
   GLuint dummy_shadow_ = 0;
   int shadow_size_ = 0;  // -1: the GL cannot make them, don't try again
   int shadow_count_ = 0;

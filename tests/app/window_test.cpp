@@ -25,6 +25,7 @@
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "engine/web.h"
 #include "engine/world.h"
 
 namespace {
@@ -122,6 +123,14 @@ class Tally : public engine::Component {
   void on_app_pause(bool paused) override { ++(paused ? pauses : resumes); }
 };
 
+std::shared_ptr<const engine::Picture> solid_picture(unsigned char r, unsigned char g,
+                                                     unsigned char b) {
+  auto p = std::make_shared<engine::Picture>();
+  p->width = p->height = 8;
+  for (int i = 0; i < 64; ++i) p->rgba.insert(p->rgba.end(), {r, g, b, 255});
+  return p;
+}
+
 void push(SDL_Event e) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
@@ -197,6 +206,7 @@ TEST(WindowChild, FeedsInputToTheGame) {
   world.set_settings(std::make_unique<engine::Settings>(fs::path(dir) / "settings.txt"));
   int presses = 0;
   Tally* tally = nullptr;
+  engine::RawPicture* icon = nullptr;
   world.load_scene_now("Input", [&](engine::Scene& s) {
     s.create_object("cam").add_component<engine::Camera>();
     tally = &s.create_object("tally").add_component<Tally>();
@@ -205,6 +215,12 @@ TEST(WindowChild, FeedsInputToTheGame) {
     auto& b = canvas.create_child("press").add_component<engine::Button>();
     b.rect = {0.4f, 0.4f, 0.2f, 0.2f};
     b.add_listener([&] { ++presses; });
+    // A downloaded picture near the top-left corner: pixels 50 to 150 across and 28 to 84 down
+    // in the game area.
+    icon = &canvas.create_child("icon").add_component<engine::RawPicture>();
+    icon->rect = {0.05f, 0.05f, 0.1f, 0.1f};
+    icon->touch_target = false;
+    icon->set_texture(solid_picture(255, 0, 255));
   });
   // 1000x720 on a 16:9 game: bars of 78 px above and below a 1000x563 game area.
   app::WindowOptions options;
@@ -306,6 +322,19 @@ TEST(WindowChild, FeedsInputToTheGame) {
   EXPECT_TRUE(shell.capture((fs::path(dir) / "now.png").string(), why)) << why;
   EXPECT_FALSE(shell.capture((fs::path(dir) / "no/such/dir/x.png").string(), why));
   EXPECT_FALSE(why.empty());
+  // The raw picture is drawn from its texture, and a new texture replaces it on screen.
+  const Shot before = load_png(fs::path(dir) / "now.png");
+  ASSERT_TRUE(before.loaded);
+  EXPECT_EQ(before.at(100, 56, 0), 255);
+  EXPECT_EQ(before.at(100, 56, 1), 0);
+  EXPECT_EQ(before.at(100, 56, 2), 255);
+  icon->set_texture(solid_picture(0, 255, 255));
+  ASSERT_TRUE(shell.step());
+  EXPECT_TRUE(shell.capture((fs::path(dir) / "swapped.png").string(), why)) << why;
+  const Shot after = load_png(fs::path(dir) / "swapped.png");
+  ASSERT_TRUE(after.loaded);
+  EXPECT_EQ(after.at(100, 56, 0), 0);
+  EXPECT_EQ(after.at(100, 56, 1), 255);
 
   // F11 goes fullscreen and back.
   push(key(SDL_KEYDOWN, SDLK_F11));
