@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string>
 
@@ -437,6 +438,13 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+  // A call outside the shared GL subset shows up here first; once is enough to go and look.
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR && !gl_error_logged_) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04x", error);
+    log_.write(std::string("render: GL error ") + hex + " while drawing");
+    gl_error_logged_ = true;
+  }
 }
 
 void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size,

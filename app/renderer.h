@@ -91,6 +91,7 @@ class Renderer {
 
   engine::Log& log_;
   bool ready_ = false;
+  bool gl_error_logged_ = false;
   int quality_ = 2;
   Stats stats_;
 

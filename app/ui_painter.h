@@ -2,7 +2,8 @@
 // Paints the game's widgets over the 3D scene with Dear ImGui draw lists (no ImGui windows: the
 // widgets, their order and their hit tests are the engine's). The look is the game's: big
 // rounded buttons with a soft shadow and a lighter top, rounded panels, a bold TTF face sized to
-// the window, the on-screen stick as a ring and a knob.
+// the window, the on-screen stick as a ring and a knob. A button without a corner radius gets
+// the game's own rounding; a button's Image or RawPicture on its object is its face.
 // Every call but the constructor needs the GL context current.
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,8 @@ TEST(WindowChild, RunsAndShoots) {
   options.screenshot_path = (fs::path(dir) / "shot.png").string();
   EXPECT_EQ(app::run_window(world, options), 0);
   EXPECT_EQ(world.time().frame, 30u);
+  for (const std::string& line : world.log().lines())
+    EXPECT_NE(line.rfind("render:", 0), 0u) << line;  // every shader built, no GL error
 }
 
 TEST(WindowChild, FeedsInputToTheGame) {
@@ -226,9 +229,16 @@ TEST(WindowChild, FeedsInputToTheGame) {
   app::WindowOptions options;
   options.width = 1000;
   options.height = 720;
+  options.font_path = (fs::path(dir) / "missing.ttf").string();
   app::Shell shell(world, options);
   ASSERT_TRUE(shell.open());
   ASSERT_TRUE(shell.step());
+  ASSERT_TRUE(shell.step());
+  // No font file: ImGui's own face stands in, said once.
+  const auto lines = world.log().lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "ui: font " + options.font_path + " not found, using the built-in font"),
+            1);
   EXPECT_EQ(shell.viewport().width, 1000);
   EXPECT_EQ(shell.viewport().height, 563);
   EXPECT_EQ(shell.viewport().y, 78);
