@@ -27,6 +27,7 @@ void build_game_manager(HouseScene& hs);
 // ---- Hooks for the parts still to come; empty until they are filled in.
 void build_house_ui(HouseScene& hs);     // ui.cpp: HUD panels, start, success and failure
 void build_levels(HouseScene& hs);       // levels.cpp: level catalogue, zones, items, quests
+void build_zones(HouseScene& hs);        // zones.cpp: level-end, stage, trail and switch zones
 void build_house_doors(HouseScene& hs);  // doors.cpp: doors and room streaming
 void build_ambient(HouseScene& hs);      // ambient.cpp: ambient actors and effects
 
