@@ -8,6 +8,7 @@
 // Every zone has a marker effect on the floor, switched off when the zone has done its part.
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,10 +99,21 @@ void figure(engine::Object& group, const std::string& name, glm::vec3 at, float 
   look(f, engine::Shape::Sphere, glm::vec3(0.36f), c.hair, {0, 1.48f, -0.04f});
 }
 
+// Bad content: say what is missing, and that level goes without its zones.
+bool present(HouseScene& hs, int level, std::initializer_list<const engine::Object*> parts) {
+  for (const engine::Object* p : parts)
+    if (!p) {
+      hs.scene.world().log().write("house: level " + std::to_string(level) +
+                                   " has no place for its zones");
+      return false;
+    }
+  return true;
+}
+
 void football(HouseScene& hs, LevelManager& catalogue) {
   engine::Object* group = catalogue.m_l10Objects.get();
   engine::Object* spot = hs.spot("KickOff");
-  if (!group || !spot) return;
+  if (!present(hs, 10, {group, spot})) return;
   stage_zone(*group, "KickOffZone", spot->position(), {2.4f, 2.4f});
 }
 
@@ -133,7 +145,7 @@ engine::Object* trail(engine::Object& group, const std::vector<glm::vec3>& point
 void niece(HouseScene& hs, LevelManager& catalogue) {
   engine::Object* group = catalogue.m_l15Objects.get();
   engine::Object* garden = hs.spot("Garden");
-  if (!group || !garden) return;
+  if (!present(hs, 15, {group, garden})) return;
   const glm::vec3 key_at = garden->position() + glm::vec3(0, 0, -1.0f);
 
   engine::Object& key = place(*group, "Key", key_at + glm::vec3(0, 0.06f, 0), 30);
@@ -162,7 +174,7 @@ void friend_at_the_front(HouseScene& hs, LevelManager& catalogue) {
   engine::Object* group = catalogue.m_l16Objects.get();
   engine::Object* counter = hs.spot("Counter");
   engine::Object* neighbour = hs.spot("Neighbour");
-  if (!group || !counter || !neighbour) return;
+  if (!present(hs, 16, {group, counter, neighbour})) return;
 
   engine::Object& diamond = place(*group, "Diamond", counter->position() + glm::vec3(0, 1.05f, 0));
   const MaterialRef shine = make_material("diamond", {0.6f, 0.95f, 1.0f, 1}, 0.8f);
