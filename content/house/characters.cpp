@@ -50,8 +50,8 @@ void build_model(engine::Object& character, const CharacterLook& c, Hair hair) {
       look(head, Shape::Capsule, {0.14f, 0.36f, 0}, c.hair, {0, -0.02f, -0.24f});
       break;
     case Hair::Cap:
-      look(head, Shape::Cylinder, {0.42f, 0.1f, 0}, c.accent, {0, 0.17f, -0.01f});
-      look(head, Shape::Box, {0.3f, 0.03f, 0.2f}, c.accent, {0, 0.13f, 0.22f});
+      look(head, Shape::Cylinder, {0.44f, 0.16f, 0}, c.accent, {0, 0.21f, -0.02f});
+      look(head, Shape::Box, {0.32f, 0.03f, 0.22f}, c.accent, {0, 0.15f, 0.22f});
       break;
     case Hair::Buns:
       for (float x : {-0.16f, 0.16f})

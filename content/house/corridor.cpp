@@ -34,7 +34,7 @@ void build_corridor(HouseScene& hs) {
   look(console, engine::Shape::Cylinder, {0.25f, 0.3f, 0}, p.plant_pot, {0, 0.95f, 0});
   look(console, engine::Shape::Sphere, glm::vec3(0.45f), p.leaves, {0, 1.25f, 0});
 
-  engine::Object& coats = place(room, "CoatStand", {r.x0 + 0.35f, 0, r.z0 + 0.5f});
+  engine::Object& coats = place(room, "CoatStand", {r.x0 + 0.35f, 0, -5.0f});
   look(coats, engine::Shape::Cylinder, {0.08f, 1.8f, 0}, p.wood_dark, {0, 0.9f, 0});
   look(coats, engine::Shape::Capsule, {0.3f, 0.8f, 0}, p.blanket_green, {0.1f, 1.3f, 0});
   make_solid(coats, {0.35f, 1.8f, 0.35f});

@@ -9,9 +9,9 @@
 
 namespace content {
 
-void build_main_scene(engine::Scene& scene) {
-  house::HouseScene hs(scene);
+namespace {
 
+void build_core(house::HouseScene& hs) {
   // The house and its outside, room by room.
   house::build_grounds(hs);
   house::build_lounge(hs);
@@ -30,10 +30,20 @@ void build_main_scene(engine::Scene& scene) {
   house::build_touch_controls(hs);
   house::build_cameras(hs);
   house::build_game_manager(hs);
+}
 
+}  // namespace
+
+void build_house_core(engine::Scene& scene) {
+  house::HouseScene hs(scene);
+  build_core(hs);
+}
+
+void build_main_scene(engine::Scene& scene) {
+  house::HouseScene hs(scene);
+  build_core(hs);
   house::build_house_ui(hs);
   house::build_levels(hs);
-  house::build_zones(hs);
   house::build_house_doors(hs);
   house::build_ambient(hs);
 

@@ -14,6 +14,10 @@ inline constexpr const char* kMainScene = "MainScene";
 
 void build_main_scene(engine::Scene& scene);
 
+// The same house, characters, controls, cameras and game manager, without the hooks: where the
+// walking and camera tests run, whatever the later parts add.
+void build_house_core(engine::Scene& scene);
+
 // The autoplay player's walking graph of the house scene.
 NavGraph main_scene_nav_graph();
 

@@ -49,7 +49,7 @@ void build_grounds(HouseScene& hs) {
 
   engine::Object& ground = place(*hs.structure, "Ground", {0, 0, 8});
   ground.set_layer(kGroundLayer);
-  look(ground, engine::Shape::Plane, {90, 1, 90}, hs.paint.grass);
+  look(ground, engine::Shape::Plane, {300, 1, 300}, hs.paint.grass);
   ground.add_component<engine::BoxCollider>(glm::vec3(90, 1, 90), glm::vec3(0, -0.5f, 0));
 
   engine::Object& sun = hs.scene.create_object("Sun");
