@@ -44,6 +44,7 @@ void build_main_scene(engine::Scene& scene) {
   build_core(hs);
   house::build_house_ui(hs);
   house::build_levels(hs);
+  house::build_zones(hs);
   house::build_house_doors(hs);
   house::build_ambient(hs);
 
