@@ -213,6 +213,13 @@ class World {
   int build_index_of(const std::string& name) const;
   void compact();
 
+  // First, so they outlive the services and scenes below, whose teardown may still log or post.
+  Log log_;
+  std::unique_ptr<Settings> settings_;
+  Random random_;
+  Application app_;
+  MainQueue main_queue_;
+
   Time time_;
   bool in_background_ = false;
   std::vector<std::string> build_list_;
@@ -255,11 +262,6 @@ class World {
     for (std::size_t i = 0; i < n; ++i) fn(*services_[i]);
   }
 
-  Log log_;
-  std::unique_ptr<Settings> settings_;
-  Random random_;
-  Application app_;
-  MainQueue main_queue_;
   double physics_accumulator_ = 0;
 };
 
