@@ -124,15 +124,16 @@ void GameManagerMaster::MarkLevelCompleted() {
   ProgressStore::write(settings, kLevelKey, levelId);
   ProgressStore::add_to_total_score(settings, 500);
   const int32_t n = levelId;
-  levelId = n - 1;
+  // Held to the int32 range: a nonsense stored "Level" must not overflow on the way down.
+  levelId = saturating_add(n, -1);
   if (n <= 17) {
     if (auto* progress = object().get_component<CLProgress>()) {
-      progress->updateLevel(levelKey, n - 1);
+      progress->updateLevel(levelKey, saturating_add(n, -1));
     } else {
       log("GameManagerMaster: no CLProgress beside the game manager");
     }
     // Two below the completed level: SuccessRestart's updateLevel then stores its own index.
-    levelId = n - 2;
+    levelId = saturating_add(n, -2);
   }
 }
 
@@ -328,7 +329,7 @@ void GameManagerMaster::okdone() {
 
 void GameManagerMaster::NextLevelWatchVideo() {
   const int32_t n = levelId;
-  levelId = n - 1;
+  levelId = saturating_add(n, -1);
   ProgressStore::write(world().settings(), kLevelKey, n);
   world().load_scene_async("CrazyLevelScene");
 }

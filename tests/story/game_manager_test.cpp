@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,25 @@ TEST_F(GameManager, StoredLevelOutsideTheStorySetsUpNothing) {
     EXPECT_EQ(stored("TotalScore"), 0);
     EXPECT_THAT(events(), IsEmpty());
   }
+}
+
+// A stored "Level" at the bottom of the int32 range sets up nothing, and the handlers that count
+// levelId down must not run it past the range either.
+TEST_F(GameManager, TheLowestStoredLevelIsCountedDownWithoutOverflow) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  visit(kMin);
+  frames(1);
+  EXPECT_EQ(gm().level_id(), kMin + 1);
+  gm().SkipYesButton();
+  EXPECT_EQ(stored("Level"), kMin + 1);
+  EXPECT_EQ(stored("SavedQuest"), 0);
+  EXPECT_EQ(stored("TotalScore"), 500);
+  EXPECT_EQ(gm().level_id(), kMin);
+  gm().NextLevelWatchVideo();
+  EXPECT_EQ(stored("Level"), kMin);
+  EXPECT_EQ(gm().level_id(), kMin);
+  gm().MainMenu();
+  EXPECT_EQ(story_events().back(), "Home=" + std::to_string(kMin + 1));
 }
 
 // ---------------------------------------------------------------------------------------------
