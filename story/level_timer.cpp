@@ -1,5 +1,6 @@
 #include "story/level_timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,7 +45,9 @@ void LevelTimer::show() {
 }
 
 std::string LevelTimer::format(float seconds) {
-  const int whole = seconds > 0 ? static_cast<int>(std::ceil(seconds)) : 0;
+  // The clock shows at most 99:59; a longer (or endless) limit would not fit it anyway.
+  constexpr float kLongest = 99 * 60 + 59;
+  const int whole = seconds > 0 ? static_cast<int>(std::ceil(std::min(seconds, kLongest))) : 0;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%d:%02d", whole / 60, whole % 60);
   return buf;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "story/house_fixture.h"
 
 using story_testing::HouseFixture;
@@ -27,7 +29,8 @@ TEST_F(TimeLimit, FormatsMinutesAndSecondsRoundedUp) {
     const char* shown;
   };
   for (const Case& c : {Case{90, "1:30"}, Case{89.2f, "1:30"}, Case{59.01f, "1:00"},
-                        Case{0.4f, "0:01"}, Case{0, "0:00"}, Case{-3, "0:00"}, Case{600, "10:00"}})
+                        Case{0.4f, "0:01"}, Case{0, "0:00"}, Case{-3, "0:00"}, Case{600, "10:00"},
+                        Case{1e9f, "99:59"}, Case{INFINITY, "99:59"}, Case{NAN, "0:00"}})
     EXPECT_EQ(LevelTimer::format(c.seconds), c.shown) << c.seconds;
 }
 
