@@ -1,8 +1,7 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "story/house_fixture.h"
 
