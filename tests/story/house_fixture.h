@@ -218,18 +218,18 @@ class HouseFixture : public testing_support::WorldFixture {
       engine::Object& start = catalogue_object.create_child(n_name("L", n, "Start"));
       start.set_position(start_point_of(n));
       lm.*starts[n - 1] = &start;
-      engine::Object& group = catalogue_object.create_child(n_name("L", n, "Objects"));
-      group.set_active(false);
-      lm.*objects[n - 1] = &group;
-      engine::Object& group = catalogue_object.create_child(n_name("L", n, "Specifics"));
-      group.set_active(false);
-      engine::Object& first = group.create_child("Stage1");
+      engine::Object& objects_group = catalogue_object.create_child(n_name("L", n, "Objects"));
+      objects_group.set_active(false);
+      lm.*objects[n - 1] = &objects_group;
+      engine::Object& specifics_group = catalogue_object.create_child(n_name("L", n, "Specifics"));
+      specifics_group.set_active(false);
+      engine::Object& first = specifics_group.create_child("Stage1");
       first.create_child("FetchMarker").add_component<engine::ParticleEffect>();
-      engine::Object& second = group.create_child("Stage2");
+      engine::Object& second = specifics_group.create_child("Stage2");
       second.create_child("DeliverMarker").add_component<engine::ParticleEffect>();
       second.set_active(false);
       if (n == 5 || n == 10) second.create_child("Fire");
-      lm.*specifics[n - 1] = &group;
+      lm.*specifics[n - 1] = &specifics_group;
 
       engine::Object& from = s.create_object(n_name("Q", n, "From"));
       from.set_position(flight_start_of(n));
