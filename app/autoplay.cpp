@@ -29,8 +29,8 @@ int run_autoplay(Game& game, Autoplayer& player, std::ostream& out) {
   game.start();
   const auto levels = player.solvable_levels();
   if (levels.empty()) {
-    out << "autoplay: no levels yet; ran the start scene " << game.start_scene() << " for "
-        << seconds_text(kShowcaseSeconds) << " s\n";
+    out << "autoplay: no level the built-in player can win yet; ran the start scene "
+        << game.start_scene() << " for " << seconds_text(kShowcaseSeconds) << " s\n";
     run_headless_for(world, kShowcaseSeconds);
     return 0;
   }

@@ -39,7 +39,7 @@ check no-script 2 \
 check headless-demo 0 "ran 300 frames (5.00 s), 1 scene load, active scene MainMenu" out \
   --headless --data-dir "$data/d3"
 check headless-demo-scene 0 "scene MainMenu loaded at 0.00 s" out --headless --data-dir "$data/d3"
-check autoplay 0 "autoplay: no levels yet; ran the start scene MainMenu for 3.0 s" out \
+check autoplay 0 "autoplay: no level the built-in player can win yet; ran the start scene MainMenu for 3.0 s" out \
   --headless --autoplay --data-dir "$data/d4"
 
 # The data dir keeps the run's log and its stored settings.
