@@ -54,7 +54,7 @@ app::WindowOptions window_options(app::Game& game) {
 }
 
 // The script in a window: each driver frame is one pass of the shell's loop, with the frame
-// time the shell measures; `screenshot` asks the shell for the next drawn frame.
+// time the shell measures; `screenshot` draws the current frame again and writes it.
 int run_script_in_window(app::Game& game, const std::string& script) {
   app::Shell shell(game.world(), window_options(game));
   if (!shell.open()) {
@@ -74,12 +74,10 @@ int run_script_in_window(app::Game& game, const std::string& script) {
   };
   app::Driver driver(game, step, std::cout);
   driver.set_screenshot_hook([&](const std::string& file, std::string& why) {
-    std::optional<bool> result;
-    shell.request_screenshot(file, [&](bool ok) { result = ok; });
-    // Written from the next frame drawn; a few passes at most.
-    for (int i = 0; i < 10 && !result && open; ++i) open = shell.step();
-    if (result && *result) return true;
-    why = "could not write " + file;
+    // The picture of the game as it stands: drawn again now, without running a frame, so a
+    // screenshot never moves the game on.
+    if (shell.capture(file, why)) return true;
+    if (why.empty()) why = "could not write " + file;
     return false;
   });
   const int rc = driver.run_script(script, std::cerr);
