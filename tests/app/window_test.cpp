@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,40 +27,16 @@
 #include "engine/ui.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "support/window_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* env(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : nullptr;
-}
-
-bool have_xvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool loaded = false;
-  unsigned char at(int x, int y, int c) const {
-    return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
-  }
-};
-
-Shot load_png(const fs::path& file) {
-  Shot s;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &s.width, &s.height, &n, 3);
-  if (data) {
-    s.rgb.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 3);
-    stbi_image_free(data);
-    s.loaded = true;
-  }
-  return s;
-}
+using testing_support::env;
+using testing_support::have_xvfb;
+using testing_support::load_png;
+using testing_support::Shot;
 
 struct ChildRun {
   int exit_code = -1;
@@ -76,16 +51,11 @@ ChildRun run_child(const std::string& child, const std::string& run_name,
   run.dir = fs::path(::testing::TempDir()) / ("bw_window_" + run_name);
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
-  const fs::path out = run.dir / "output.txt";
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  std::ostringstream cmd;
-  cmd << "BW_WINDOW_DIR='" << run.dir.string() << "' " << extra_env
-      << " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << self.string()
-      << "' --gtest_filter=WindowChild." << child << " > '" << out.string() << "' 2>&1";
-  const int status = std::system(cmd.str().c_str());
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream f(out);
-  run.output.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  const auto child_exit = testing_support::run_under_xvfb(
+      "WindowChild." + child, "BW_WINDOW_DIR='" + run.dir.string() + "' " + extra_env,
+      run.dir / "output.txt");
+  run.exit_code = child_exit.exit_code;
+  run.output = child_exit.output;
   return run;
 }
 

@@ -8,14 +8,11 @@
 // BW_HOUSE_SHOTS=DIR keeps the pictures in DIR (house_choice_N.png) for a look by eye.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,24 +23,15 @@
 #include "engine/world.h"
 #include "frontend/gameplay.h"
 #include "platform/joystick/cross_platform_input.h"
+#include "support/window_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* env(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : nullptr;
-}
-
-bool have_xvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
+using testing_support::env;
+using testing_support::have_xvfb;
+using Picture = testing_support::Shot;
 
 // Hue in degrees and saturation of an 8-bit colour.
 void hue_sat(int r, int g, int b, float& hue, float& sat) {
@@ -88,7 +76,6 @@ struct ChildRun {
   int exit_code = -1;
   std::string output;
   Picture picture;
-  bool loaded = false;
 };
 
 ChildRun shoot(int choice) {
@@ -99,24 +86,12 @@ ChildRun shoot(int choice) {
   const fs::path png = dir / ("house_choice_" + std::to_string(choice) + ".png");
   const fs::path out = dir / ("house_choice_" + std::to_string(choice) + ".txt");
   fs::remove(png);
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  std::ostringstream cmd;
-  cmd << "BW_HOUSE_SHOT='" << png.string() << "' BW_HOUSE_CHOICE=" << choice
-      << " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << self.string()
-      << "' --gtest_filter=HouseWindowChild.WalksAndShoots > '" << out.string() << "' 2>&1";
-  const int status = std::system(cmd.str().c_str());
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream f(out);
-  run.output.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  int n = 0;
-  unsigned char* data =
-      stbi_load(png.string().c_str(), &run.picture.width, &run.picture.height, &n, 3);
-  if (data) {
-    run.picture.rgb.assign(
-        data, data + static_cast<std::size_t>(run.picture.width) * run.picture.height * 3);
-    stbi_image_free(data);
-    run.loaded = true;
-  }
+  const auto child_exit = testing_support::run_under_xvfb(
+      "HouseWindowChild.WalksAndShoots",
+      "BW_HOUSE_SHOT='" + png.string() + "' BW_HOUSE_CHOICE=" + std::to_string(choice), out);
+  run.exit_code = child_exit.exit_code;
+  run.output = child_exit.output;
+  run.picture = testing_support::load_png(png);
   return run;
 }
 
@@ -155,7 +130,7 @@ TEST_P(HouseWindow, TheChosenCharacterStandsInFrontInTheMiddleOfTheView) {
   const int choice = GetParam();
   const ChildRun run = shoot(choice);
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  ASSERT_TRUE(run.loaded) << run.output;
+  ASSERT_TRUE(run.picture.loaded) << run.output;
   const Picture& p = run.picture;
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);

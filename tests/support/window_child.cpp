@@ -1,0 +1,49 @@
+#include "support/window_child.h"
+
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace testing_support {
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+bool have_xvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+Shot load_png(const std::filesystem::path& file) {
+  Shot s;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &s.width, &s.height, &n, 3);
+  if (data) {
+    s.rgb.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 3);
+    stbi_image_free(data);
+    s.loaded = true;
+  }
+  return s;
+}
+
+ChildExit run_under_xvfb(const std::string& filter, const std::string& env_assignments,
+                         const std::filesystem::path& output_file) {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  std::ostringstream cmd;
+  cmd << env_assignments << " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+      << self.string() << "' --gtest_filter=" << filter << " > '" << output_file.string()
+      << "' 2>&1";
+  ChildExit run;
+  const int status = std::system(cmd.str().c_str());
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream f(output_file);
+  run.output.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return run;
+}
+
+}  // namespace testing_support

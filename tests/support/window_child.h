@@ -1,0 +1,37 @@
+#pragma once
+// For window tests: the test binary runs one of its own child cases under a virtual X display
+// (xvfb-run), and the parent reads back what the child wrote, screenshots among it.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The variable's value, or null when it is unset or empty.
+const char* env(const char* name);
+bool have_xvfb();
+
+// A PNG read back as 8-bit RGB rows, top to bottom.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  bool loaded = false;
+  unsigned char at(int x, int y, int c) const {
+    return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+  }
+};
+Shot load_png(const std::filesystem::path& file);
+
+struct ChildExit {
+  int exit_code = -1;
+  std::string output;  // the child's stdout and stderr
+};
+// Runs this binary with --gtest_filter=`filter` under xvfb-run (1280x720x24, leak checks off
+// for the GL drivers), `env_assignments` ("A='x' B=2") before it, writing its output to
+// `output_file`, and waits for it.
+ChildExit run_under_xvfb(const std::string& filter, const std::string& env_assignments,
+                         const std::filesystem::path& output_file);
+
+}  // namespace testing_support
