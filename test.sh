@@ -10,7 +10,8 @@ if [ ${#sources[@]} -gt 0 ]; then
   clang-format --dry-run -Werror "${sources[@]}"
 fi
 
-jobs=$(nproc)
+# BW_JOBS caps the parallel build and test jobs (several builds on one machine).
+jobs=${BW_JOBS:-$(nproc)}
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 # Mesa and libdbus leak on purpose inside GL programs; those tests set their own ASAN_OPTIONS.
