@@ -21,14 +21,14 @@ const char* next_scene(const std::string& name) {
 }
 
 // The loading screen's stand-in: brings the house in beside it, as the real one will, and then
-// gets out of the way.
+// gets out of the way. It starts at once and waits only on the load: a restart arrives here
+// with the time scale at 0 (pause and failure panels stop time), and the house sets it back.
 class PlaceholderLoading : public engine::Component {
  protected:
   void on_start() override { start_routine(load()); }
 
  private:
   engine::Routine load() {
-    co_await engine::wait_seconds(0.5);
     auto op = world().load_scene_async("MainScene", engine::LoadMode::Additive);
     co_await engine::wait_for(op);
     object().set_active(false);

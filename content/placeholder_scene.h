@@ -13,7 +13,7 @@ namespace content {
 
 // Builds a root object named `scene_name` with a Canvas and a child "title" whose Text is the
 // scene's name. "MainMenu", "InAppPurchase" and "CrazyLevelScene" get a "Continue" button to the
-// next scene; "Loading" adds "MainScene" by itself after a moment and then hides.
+// next scene; "Loading" adds "MainScene" by itself at once and hides once it is in.
 void build_placeholder_scene(engine::Scene& scene, const std::string& scene_name);
 
 }  // namespace content
