@@ -54,9 +54,7 @@ void build_ads_test_scene(engine::Scene& scene) {
   ads.MRecAdUnitId = "61b9d2e74f0a8c35";
   scene.create_object("AppOpenManager").add_component<AppOpenManager>();
 
-  engine::Object& canvas = scene.create_object("Canvas");
-  canvas.set_layer(kUiLayer);
-  canvas.add_component<engine::Canvas>();
+  engine::Object& canvas = ui_canvas(scene, "Canvas");
   engine::Object& menu = ui_object(canvas, "menu");
   auto& panel_image = menu.add_component<engine::Image>();
   panel_image.rect = {0.34f, 0.20f, 0.32f, 0.74f};
@@ -74,16 +72,16 @@ void build_ads_test_scene(engine::Scene& scene) {
       if (AdsManager* a = AdsManager::instance) call(*a);
     };
   };
-  add_button(menu, "ShowRewardedAd", "Free coins", {0.36f, 0.36f, 0.28f, 0.08f}).add_listener([p] {
+  add_button(menu, "ShowRewardedAd", {0.36f, 0.36f, 0.28f, 0.08f}, "Free coins").add_listener([p] {
     if (AdsTestPanel* panel = p.get()) panel->FreeCoins();
   });
-  add_button(menu, "ShowInterstitial", "Interstitial", {0.36f, 0.47f, 0.28f, 0.08f})
+  add_button(menu, "ShowInterstitial", {0.36f, 0.47f, 0.28f, 0.08f}, "Interstitial")
       .add_listener(on_ads([](AdsManager& a) { a.ShowInterstitial({}); }));
-  add_button(menu, "ShowNative", "Show rectangle", {0.36f, 0.58f, 0.28f, 0.08f})
+  add_button(menu, "ShowNative", {0.36f, 0.58f, 0.28f, 0.08f}, "Show rectangle")
       .add_listener(on_ads([](AdsManager& a) { a.ShowNative(); }));
-  add_button(menu, "HideNative", "Hide rectangle", {0.36f, 0.69f, 0.28f, 0.08f})
+  add_button(menu, "HideNative", {0.36f, 0.69f, 0.28f, 0.08f}, "Hide rectangle")
       .add_listener(on_ads([](AdsManager& a) { a.HideNative(); }));
-  add_button(menu, "ToggleBannerVisibility", "Banner", {0.36f, 0.80f, 0.28f, 0.08f})
+  add_button(menu, "ToggleBannerVisibility", {0.36f, 0.80f, 0.28f, 0.08f}, "Banner")
       .add_listener(on_ads([](AdsManager& a) { a.ToggleBannerVisibility(); }));
 }
 

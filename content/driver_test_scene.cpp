@@ -176,9 +176,7 @@ void build_driver_test_scene(engine::Scene& scene) {
   body.material = material("shirt", {0.30f, 0.50f, 0.85f, 1});
   walker.add_component<Walker>();
 
-  engine::Object& canvas = scene.create_object("Canvas");
-  canvas.set_layer(kUiLayer);
-  canvas.add_component<engine::Canvas>();
+  engine::Object& canvas = ui_canvas(scene, "Canvas");
 
   engine::Object& menu = ui_object(canvas, "menu");
   auto& menu_panel = menu.add_component<engine::Image>();
@@ -191,12 +189,12 @@ void build_driver_test_scene(engine::Scene& scene) {
 
   auto& counter = menu.add_component<PressCounter>();
   counter.counter = engine::Ref<engine::Text>(count);
-  add_button(menu, "sayHello", "Say hello", {0.04f, 0.22f, 0.26f, 0.08f})
+  add_button(menu, "sayHello", {0.04f, 0.22f, 0.26f, 0.08f}, "Say hello")
       .add_listener([c = engine::Ref<PressCounter>(counter)] {
         if (PressCounter* p = c.get()) p->press();
       });
-  add_button(menu, "locked", "Locked", {0.04f, 0.32f, 0.26f, 0.08f}).interactable = false;
-  engine::Button& hidden = add_button(menu, "hidden", "Hidden", {0.04f, 0.42f, 0.26f, 0.08f});
+  add_button(menu, "locked", {0.04f, 0.32f, 0.26f, 0.08f}, "Locked").interactable = false;
+  engine::Button& hidden = add_button(menu, "hidden", {0.04f, 0.42f, 0.26f, 0.08f}, "Hidden");
   hidden.add_listener([&world = scene.world()] { world.log().write("hidden pressed"); });
   hidden.object().set_active(false);
 
@@ -207,23 +205,23 @@ void build_driver_test_scene(engine::Scene& scene) {
   panel_image.corner_radius = 0.03f;
   add_text(ui_object(panel, "message"), "Panel is open", {0.42f, 0.34f, 0.36f, 0.10f});
   const engine::Ref<engine::Object> panel_ref(panel);
-  add_button(panel, "close", "Close", {0.50f, 0.56f, 0.20f, 0.08f}).add_listener([panel_ref] {
+  add_button(panel, "close", {0.50f, 0.56f, 0.20f, 0.08f}, "Close").add_listener([panel_ref] {
     if (engine::Object* p = panel_ref.get()) p->set_active(false);
   });
   panel.set_active(false);
 
-  add_button(menu, "togglePanel", "Panel", {0.04f, 0.52f, 0.26f, 0.08f}).add_listener([panel_ref] {
+  add_button(menu, "togglePanel", {0.04f, 0.52f, 0.26f, 0.08f}, "Panel").add_listener([panel_ref] {
     if (engine::Object* p = panel_ref.get()) p->set_active(!p->active_self());
   });
-  add_button(menu, "checkOnline", "Online?", {0.04f, 0.62f, 0.12f, 0.08f})
+  add_button(menu, "checkOnline", {0.04f, 0.62f, 0.12f, 0.08f}, "Online?")
       .add_listener([&world = scene.world()] {
         const bool online = world.app().reachability() != engine::Reachability::NotReachable;
         world.log().write(online ? "Online" : "Offline");
       });
-  add_button(menu, "openLink", "Link", {0.18f, 0.62f, 0.12f, 0.08f})
+  add_button(menu, "openLink", {0.18f, 0.62f, 0.12f, 0.08f}, "Link")
       .add_listener(
           [&world = scene.world()] { world.app().open_link("https://example.com/brindlewick"); });
-  add_button(menu, "notice", "Notice", {0.04f, 0.72f, 0.08f, 0.08f})
+  add_button(menu, "notice", {0.04f, 0.72f, 0.08f, 0.08f}, "Notice")
       .add_listener([&world = scene.world()] {
         auto* services = world.find_service<platform::PlatformServices>();
         platform::AndroidBridge* bridge = services ? services->android : nullptr;
@@ -231,11 +229,11 @@ void build_driver_test_scene(engine::Scene& scene) {
         bridge->run_on_ui_thread([bridge] { bridge->show_toast(kHello); });
       });
   menu.add_component<AdProbe>();
-  add_button(menu, "loadAd", "Load ad", {0.13f, 0.72f, 0.08f, 0.08f})
+  add_button(menu, "loadAd", {0.13f, 0.72f, 0.08f, 0.08f}, "Load ad")
       .add_listener([&world = scene.world()] {
         if (platform::AdMediation* ads = ads_of(world)) ads->load_rewarded(kAdUnit);
       });
-  add_button(menu, "showAd", "Show ad", {0.22f, 0.72f, 0.08f, 0.08f})
+  add_button(menu, "showAd", {0.22f, 0.72f, 0.08f, 0.08f}, "Show ad")
       .add_listener([&world = scene.world()] {
         if (platform::AdMediation* ads = ads_of(world)) ads->show_rewarded(kAdUnit);
       });

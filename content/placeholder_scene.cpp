@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/ui_kit.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -35,34 +36,13 @@ class PlaceholderLoading : public engine::Component {
   }
 };
 
-engine::Object& ui_child(engine::Object& parent, const char* name) {
-  engine::Object& o = parent.create_child(name);
-  o.set_layer(5);
-  return o;
-}
-
 }  // namespace
 
 void build_placeholder_scene(engine::Scene& scene, const std::string& scene_name) {
-  engine::Object& root = scene.create_object(scene_name);
-  root.set_layer(5);
-  root.add_component<engine::Canvas>();
-
-  auto& backdrop = root.add_component<engine::Image>();
-  backdrop.rect = {0, 0, 1, 1};
-  backdrop.color = {0.98f, 0.93f, 0.82f, 1};
-
-  auto& text = ui_child(root, "title").add_component<engine::Text>();
-  text.text = scene_name;
-  text.rect = {0.2f, 0.25f, 0.6f, 0.2f};
-  text.size = 0.08f;
-  text.color = {0.35f, 0.2f, 0.1f, 1};
-
-  auto& note = ui_child(root, "note").add_component<engine::Text>();
-  note.text = "This screen is still being built.";
-  note.rect = {0.2f, 0.42f, 0.6f, 0.08f};
-  note.size = 0.04f;
-  note.color = {0.45f, 0.32f, 0.2f, 1};
+  engine::Object& root = ui_canvas(scene, scene_name);
+  add_image(root, {0, 0, 1, 1}, {0.98f, 0.93f, 0.82f, 1});
+  add_label(root, "title", {0.2f, 0.25f, 0.6f, 0.2f}, scene_name, 0.08f);
+  add_label(root, "note", {0.2f, 0.42f, 0.6f, 0.08f}, "This screen is still being built.", 0.04f);
 
   if (scene_name == "Loading") {
     root.add_component<PlaceholderLoading>();
@@ -70,18 +50,10 @@ void build_placeholder_scene(engine::Scene& scene, const std::string& scene_name
   }
   const std::string next = next_scene(scene_name);
   if (next.empty()) return;
-  engine::Object& go = ui_child(root, "Continue");
-  auto& button = go.add_component<engine::Button>();
-  button.rect = {0.38f, 0.6f, 0.24f, 0.12f};
-  button.corner_radius = 0.05f;
-  button.color = {0.36f, 0.72f, 0.33f, 1};
   engine::World* world = &scene.world();
-  button.add_listener([world, next] { world->load_scene_async(next); });
-  auto& label = ui_child(go, "label").add_component<engine::Text>();
-  label.text = "Continue";
-  label.rect = button.rect;
-  label.size = 0.05f;
-  label.color = {1, 1, 1, 1};
+  add_button(root, "Continue", {0.38f, 0.6f, 0.24f, 0.12f}, "Continue").add_listener([world, next] {
+    world->load_scene_async(next);
+  });
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ui_kit.h"
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/render_pose.h"
@@ -98,78 +99,57 @@ void build_tree(engine::Scene& scene, const std::string& name, glm::vec3 at, flo
   }
 }
 
-engine::Object& ui(engine::Object& parent, const std::string& name) {
-  engine::Object& o = parent.create_child(name);
-  o.set_layer(5);
-  return o;
-}
-
+// A text with its alignment; the rest of the HUD comes from the UI kit.
 engine::Text& text(engine::Object& o, const std::string& s, engine::UiRect rect, float size,
                    Color color, engine::TextAlign align = engine::TextAlign::Center) {
-  auto& t = o.add_component<engine::Text>();
-  t.text = s;
-  t.rect = rect;
-  t.size = size;
-  t.color = color;
+  auto& t = add_text(o, s, rect, size, color);
   t.align = align;
   return t;
 }
 
-engine::Image& image(engine::Object& o, engine::UiRect rect, Color color, float corner = 0,
-                     const std::string& picture = {}) {
-  auto& i = o.add_component<engine::Image>();
-  i.rect = rect;
-  i.color = color;
-  i.corner_radius = corner;
-  i.picture = picture;
-  return i;
-}
-
 engine::Button& button(engine::Object& parent, const std::string& name, const std::string& label,
                        engine::UiRect rect, Color color) {
-  engine::Object& o = ui(parent, name);
+  engine::Object& o = ui_object(parent, name);
   auto& b = o.add_component<engine::Button>();
   b.rect = rect;
   b.color = color;
-  text(ui(o, "label"), label, rect, rect.h * 0.45f, {1, 1, 1, 1});
+  text(ui_object(o, "label"), label, rect, rect.h * 0.45f, {1, 1, 1, 1});
   return b;
 }
 
 void build_hud(engine::Scene& scene) {
-  engine::Object& canvas = scene.create_object("Canvas");
-  canvas.set_layer(5);
-  canvas.add_component<engine::Canvas>();
+  engine::Object& canvas = ui_canvas(scene, "Canvas");
   const Color cream{0.99f, 0.96f, 0.89f, 0.94f};
   const Color ink{0.30f, 0.20f, 0.13f, 1};
 
-  engine::Object& level = ui(canvas, "levelPanel");
-  image(level, {0.02f, 0.03f, 0.25f, 0.13f}, cream, 0.03f);
-  text(ui(level, "title"), "Level 3", {0.035f, 0.038f, 0.22f, 0.065f}, 0.055f, ink,
+  engine::Object& level = ui_object(canvas, "levelPanel");
+  add_image(level, {0.02f, 0.03f, 0.25f, 0.13f}, cream, 0.03f);
+  text(ui_object(level, "title"), "Level 3", {0.035f, 0.038f, 0.22f, 0.065f}, 0.055f, ink,
        engine::TextAlign::Left);
-  text(ui(level, "task"), "Feed the pet", {0.035f, 0.095f, 0.22f, 0.05f}, 0.036f,
+  text(ui_object(level, "task"), "Feed the pet", {0.035f, 0.095f, 0.22f, 0.05f}, 0.036f,
        {0.55f, 0.40f, 0.28f, 1}, engine::TextAlign::Left);
 
-  engine::Object& coins = ui(canvas, "coins");
-  image(coins, {0.80f, 0.03f, 0.18f, 0.09f}, cream, 0.045f);
-  image(ui(coins, "icon"), {0.805f, 0.038f, 0.075f * 9.0f / 16.0f, 0.075f},
-        {0.99f, 0.78f, 0.20f, 1}, 0, "coin");
-  text(ui(coins, "amount"), "1500", {0.85f, 0.03f, 0.12f, 0.09f}, 0.05f, ink,
+  engine::Object& coins = ui_object(canvas, "coins");
+  add_image(coins, {0.80f, 0.03f, 0.18f, 0.09f}, cream, 0.045f);
+  add_image(ui_object(coins, "icon"), {0.805f, 0.038f, 0.075f * 9.0f / 16.0f, 0.075f},
+            {0.99f, 0.78f, 0.20f, 1}, 0, "coin");
+  text(ui_object(coins, "amount"), "1500", {0.85f, 0.03f, 0.12f, 0.09f}, 0.05f, ink,
        engine::TextAlign::Right);
 
-  engine::Object& timer = ui(canvas, "timer");
+  engine::Object& timer = ui_object(canvas, "timer");
   auto& slider = timer.add_component<engine::Slider>();
   slider.rect = {0.80f, 0.135f, 0.18f, 0.035f};
   slider.value = 0.65f;
 
-  engine::Object& pause = ui(canvas, "PauseBtn");
+  engine::Object& pause = ui_object(canvas, "PauseBtn");
   auto& pb = pause.add_component<engine::Button>();
   pb.rect = {0.715f, 0.03f, 0.09f * 9.0f / 16.0f, 0.09f};
   pb.color = {0.42f, 0.68f, 0.90f, 1};
-  image(ui(pause, "icon"), pb.rect, {1, 1, 1, 1}, 0, "pause");
+  add_image(ui_object(pause, "icon"), pb.rect, {1, 1, 1, 1}, 0, "pause");
 
-  engine::Object& ins = ui(canvas, "instruction");
-  image(ins, {0.30f, 0.03f, 0.38f, 0.11f}, {0.16f, 0.11f, 0.08f, 0.62f}, 0.03f);
-  text(ui(ins, "line"), "Bring the bowl to the kitchen", {0.31f, 0.03f, 0.36f, 0.11f}, 0.04f,
+  engine::Object& ins = ui_object(canvas, "instruction");
+  add_image(ins, {0.30f, 0.03f, 0.38f, 0.11f}, {0.16f, 0.11f, 0.08f, 0.62f}, 0.03f);
+  text(ui_object(ins, "line"), "Bring the bowl to the kitchen", {0.31f, 0.03f, 0.36f, 0.11f}, 0.04f,
        {1, 0.98f, 0.92f, 1});
 
   button(canvas, "play", "PLAY", {0.74f, 0.74f, 0.22f, 0.16f}, {0.46f, 0.78f, 0.33f, 1});
@@ -178,11 +158,11 @@ void build_hud(engine::Scene& scene) {
   shop.interactable = false;
 
   // The stick: its area is a square on screen, the knob a child the kit keeps centred.
-  engine::Object& stick = ui(canvas, "Joystick");
+  engine::Object& stick = ui_object(canvas, "Joystick");
   const float h = 0.30f, w = h * 9.0f / 16.0f;
-  image(stick, {0.05f, 0.64f, w, h}, {1, 1, 1, 0.25f}).touch_target = true;
-  engine::Object& knob = ui(stick, "knob");
-  auto& k = image(knob, {0.05f + w * 0.3f, 0.64f + h * 0.3f, w * 0.4f, h * 0.4f}, {1, 1, 1, 1});
+  add_image(stick, {0.05f, 0.64f, w, h}, {1, 1, 1, 0.25f}).touch_target = true;
+  engine::Object& knob = ui_object(stick, "knob");
+  auto& k = add_image(knob, {0.05f + w * 0.3f, 0.64f + h * 0.3f, w * 0.4f, h * 0.4f}, {1, 1, 1, 1});
   auto& joystick = stick.add_component<platform::Joystick>();
   joystick.handle = engine::Ref<engine::Widget>(&k);
 }

@@ -15,10 +15,10 @@
 
 namespace content::house {
 
-// Physics layers. Floors and the ground are on the default layer; everything a camera should
-// not look through (walls, furniture, trees, fences) is on the wall layer.
+// Physics layers (the UI's is content::kUiLayer). Floors and the ground are on the default layer;
+// everything a camera should not look through (walls, furniture, trees, fences) is on the wall
+// layer.
 inline constexpr int kGroundLayer = 0;
-inline constexpr int kUiLayer = 5;
 inline constexpr int kWallLayer = 9;
 inline constexpr int kPlayerLayer = 10;
 

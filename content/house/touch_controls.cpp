@@ -7,6 +7,7 @@
 #include "content/house/characters.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
+#include "content/ui_kit.h"
 #include "engine/ui.h"
 #include "platform/joystick/joystick.h"
 
@@ -14,49 +15,32 @@ namespace content::house {
 
 namespace {
 
-constexpr float kScreenHeightInWidths = 9.0f / 16.0f;
-
-engine::Object& ui_child(engine::Object& parent, const std::string& name) {
-  engine::Object& o = parent.create_child(name);
-  o.set_layer(kUiLayer);
-  return o;
-}
-
-engine::Image& image(engine::Object& o, engine::UiRect rect, engine::Color color,
-                     const char* picture) {
-  auto& i = o.add_component<engine::Image>();
-  i.rect = rect;
-  i.color = color;
-  i.picture = picture;
-  return i;
-}
-
 void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* name) {
-  engine::Object& set = ui_child(canvas, name);
+  engine::Object& set = ui_object(canvas, name);
   const engine::Color tint = character_look(index).shirt->color;
 
   // The stick: a ring to drag in, bottom left, and a knob the kit keeps under the finger.
-  const float h = 0.32f, w = h * kScreenHeightInWidths;
+  const float h = 0.32f, w = h * kHeightInWidths;
   const engine::UiRect area{0.04f, 0.63f, w, h};
-  engine::Object& stick = ui_child(set, "Joystick");
-  image(stick, area, {1, 1, 1, 0.30f}, "circle").touch_target = true;
-  engine::Object& knob = ui_child(stick, "handle");
-  auto& k = image(knob, {area.x + w * 0.3f, area.y + h * 0.3f, w * 0.4f, h * 0.4f},
-                  {tint.r, tint.g, tint.b, 0.95f}, "circle");
+  engine::Object& stick = ui_object(set, "Joystick");
+  add_image(stick, area, {1, 1, 1, 0.30f}, 0, "circle").touch_target = true;
+  engine::Object& knob = ui_object(stick, "handle");
+  auto& k = add_image(knob, {area.x + w * 0.3f, area.y + h * 0.3f, w * 0.4f, h * 0.4f},
+                      {tint.r, tint.g, tint.b, 0.95f}, 0, "circle");
   auto& joystick = stick.add_component<platform::Joystick>();
   joystick.range = h * 0.5f;
   joystick.handle = engine::Ref<engine::Widget>(&k);
 
   // The action button, bottom right; hidden until a zone offers something.
-  engine::Object& action = ui_child(set, "m_PickUpButton");
-  const float bh = 0.2f, bw = bh * kScreenHeightInWidths;
+  engine::Object& action = ui_object(set, "m_PickUpButton");
+  const float bh = 0.2f, bw = bh * kHeightInWidths;
   auto& button = action.add_component<engine::Button>();
   button.rect = {0.94f - bw, 0.72f, bw, bh};
   button.corner_radius = bh * 0.5f;
   button.color = {tint.r, tint.g, tint.b, 1};
-  engine::Object& icon = ui_child(action, "icon");
-  image(icon, {button.rect.x + bw * 0.25f, button.rect.y + bh * 0.25f, bw * 0.5f, bh * 0.5f},
-        {1, 1, 1, 1}, "star");
+  engine::Object& icon = ui_object(action, "icon");
+  add_image(icon, {button.rect.x + bw * 0.25f, button.rect.y + bh * 0.25f, bw * 0.5f, bh * 0.5f},
+            {1, 1, 1, 1}, 0, "star");
   action.set_active(false);
 
   set.set_active(false);
@@ -66,9 +50,7 @@ void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* 
 }  // namespace
 
 void build_touch_controls(HouseScene& hs) {
-  engine::Object& canvas = hs.scene.create_object("m_CFPP");
-  canvas.set_layer(kUiLayer);
-  canvas.add_component<engine::Canvas>().sort_order = 10;
+  engine::Object& canvas = ui_canvas(hs.scene, "m_CFPP", 10);
   hs.touch_controls = &canvas;
   const char* names[3] = {"buttonsForFC", "buttonsForSC", "buttonsForTC"};
   for (int i = 0; i < 3; ++i) control_set(hs, canvas, i, names[i]);
