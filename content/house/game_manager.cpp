@@ -1,5 +1,6 @@
-// The game manager's object. For now it carries the character choice; the story's game manager,
-// progress and level catalogue join it later.
+// The game manager's object with the character choice, which runs when the scene's objects are
+// created. The interface builder (ui.cpp) adds the game manager itself, its progress and its
+// music, and wires its panels.
 
 #include "content/house/house_parts.h"
 #include "player/in_app_purchase_controller.h"
@@ -7,7 +8,7 @@
 namespace content::house {
 
 void build_game_manager(HouseScene& hs) {
-  engine::Object& manager = hs.scene.create_object("GameManager");
+  engine::Object& manager = hs.scene.create_object("m_GameManager");
   hs.game_manager = &manager;
   auto& choice = manager.add_component<inAppPurchaseController>();
   choice.FirstChoice = hs.characters[0];

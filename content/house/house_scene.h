@@ -48,7 +48,8 @@ struct HouseScene {
   engine::Object* touch_controls = nullptr;
   // "PlayerCam": the live camera, carrying VehicleCamera.
   engine::Object* player_camera = nullptr;
-  // "GameManager", carrying inAppPurchaseController.
+  // "m_GameManager" (the catalogue's field names it), carrying GameManagerMaster and
+  // inAppPurchaseController.
   engine::Object* game_manager = nullptr;
 
   // Look-ups; null when there is no such name.

@@ -69,8 +69,8 @@ void build_levels(HouseScene& hs) {
   catalogue.SuccessAudio = world.service<engine::Audio>().clip("SuccessAudio");
   catalogue.SuccessParticles = success_burst;
   catalogue.m_SecondaryHud = hs.scene.find("HouseUI/m_SecondaryHud");
-  catalogue.m_StartText = text_at(hs.scene, "HouseUI/start/StartText");
-  catalogue.m_InsText = text_at(hs.scene, "HouseUI/m_InsPanel/InsText");
+  catalogue.m_StartText = text_at(hs.scene, "HouseUI/start/m_StartText");
+  catalogue.m_InsText = text_at(hs.scene, "HouseUI/m_InsPanel/m_InsText");
   gm->LevelManager = &catalogue;
 
   if (engine::Object* countdown = hs.scene.find("HouseUI/UpBtn/Countdown")) {

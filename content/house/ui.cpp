@@ -1,7 +1,8 @@
 // The in-level interface of the house: the HUD (pause, task, countdown, level badge), and the
 // start, instruction, pause, success, failure, skip, video-skip and rating panels, with every
-// button wired to the game manager. Objects a game-manager field points at carry the field's
-// name; buttons carry the name of the operation they call, under their panel.
+// button wired to the game manager. Objects a field of the game manager or of the level catalogue
+// points at carry the field's name; buttons carry the name of the operation they call, under their
+// panel.
 //
 // Where the buttons lead:
 //   start/startok            starts the level and its countdown
@@ -96,7 +97,7 @@ void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm,
   const engine::UiRect& c = start.card;
   add_label(*start.root, "title", inset(c, 0.04f, 0.09f),
             level >= 1 && level <= 17 ? "Level " + std::to_string(level) : "Level", 0.075f);
-  add_label(*start.root, "StartText", inset(c, 0.15f, 0.22f), "", 0.05f);
+  add_label(*start.root, "m_StartText", inset(c, 0.15f, 0.22f), "", 0.05f);
   engine::Button& ok =
       add_button(*start.root, "startok", {c.x + c.w * 0.25f, c.y + c.h - 0.16f, c.w * 0.5f, 0.12f},
                  "Start!", kGo, "play");
@@ -113,7 +114,7 @@ void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm,
   engine::Object& ins = ui_object(canvas, "m_InsPanel");
   const engine::UiRect strip{0.2f, 0.13f, 0.6f, 0.11f};
   add_image(ins, strip, kCard, 0.04f);
-  add_label(ins, "InsText", {strip.x + 0.02f, strip.y, strip.w - 0.1f, strip.h}, "", 0.04f);
+  add_label(ins, "m_InsText", {strip.x + 0.02f, strip.y, strip.w - 0.1f, strip.h}, "", 0.04f);
   const float ch = 0.08f, cw = ch * kHeightInWidths;
   add_button(ins, "InstructionsDown",
              {strip.x + strip.w - cw - 0.015f, strip.y + (strip.h - ch) * 0.5f, cw, ch}, "", kStop,

@@ -5,7 +5,8 @@
 //   level, and a trail of markers back to the house;
 // - level 16: taking the diamond from the kitchen counter wakes the zone by the friend at the
 //   front, which ends the level.
-// Every zone has a marker effect on the floor, switched off when the zone has done its part.
+// Every zone has a marker effect on the floor, its child "particles" (the level-end and stage
+// zones' field of that name points at it), switched off when the zone has done its part.
 
 #include <algorithm>
 #include <initializer_list>
@@ -42,9 +43,9 @@ constexpr float kZoneHeight = 2.0f;
 constexpr float kLevelEndRadius = 0.58f;
 constexpr float kChestHeight = 0.9f;
 
-// The ring of sparks on the floor that marks a zone, the zone's child "Marker".
+// The ring of sparks on the floor that marks a zone, the zone's child "particles".
 engine::Object& floor_marker(engine::Object& z, float radius, engine::Color colour) {
-  engine::Object& marker = place(z, "Marker", z.position() + glm::vec3(0, 0.05f, 0));
+  engine::Object& marker = place(z, "particles", z.position() + glm::vec3(0, 0.05f, 0));
   auto& sparks = marker.add_component<engine::ParticleEffect>();
   sparks.kind = engine::ParticleEffect::Kind::Marker;
   sparks.color = colour;
@@ -68,7 +69,7 @@ engine::Object& zone(engine::Object& group, const std::string& name, glm::vec3 a
 TriggerLevelEnd& wire(engine::Object& z, TriggerLevelEnd::CallType call) {
   auto& t = z.add_component<TriggerLevelEnd>();
   t.callType = call;
-  t.particles = z.find("Marker");
+  t.particles = z.find("particles");
   return t;
 }
 
@@ -118,13 +119,17 @@ void football(HouseScene& hs, LevelManager& catalogue) {
 }
 
 // The way back from the garden to the house, one marker ahead of the player: the player's own
-// handling of a "Path" marker shows the next one.
+// handling of a "Path" marker shows the next one. The first marker is "Path1"; each later one is
+// the child "nextParticles" (the field that points at it) of its own holder "Path2", "Path3" ...,
+// which stays on, so every marker has a path of its own.
 engine::Object* trail(engine::Object& group, const std::vector<glm::vec3>& points) {
   engine::Object& t = place(group, "KeyTrail", points.front());
   NextParticles* previous = nullptr;
   engine::Object* first = nullptr;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    engine::Object& m = place(t, "Path" + std::to_string(i + 1), points[i]);
+    const std::string id = "Path" + std::to_string(i + 1);
+    engine::Object& m = previous ? place(place(t, id, points[i]), "nextParticles", points[i])
+                                 : place(t, id, points[i]);
     m.set_tag("Path");
     m.add_component<engine::SphereCollider>(0.7f, glm::vec3(0, 0.9f, 0)).set_trigger(true);
     auto& sparks = m.add_component<engine::ParticleEffect>();
@@ -166,7 +171,7 @@ void niece(HouseScene& hs, LevelManager& catalogue) {
   engine::Object& pickup = zone(*group, "KeyPickup", key_at, {2.4f, 2.4f}, kSwitchColour);
   auto& taken = pickup.add_component<objectonoff>();
   taken.objecton = {&door.object(), path};
-  taken.objectoff = {catalogue.m_l15Specifics, pickup.find("Marker")};
+  taken.objectoff = {catalogue.m_l15Specifics, pickup.find("particles")};
   taken.objectdestroy = {&key};
 }
 
@@ -196,7 +201,7 @@ void friend_at_the_front(HouseScene& hs, LevelManager& catalogue) {
            kSwitchColour);
   auto& taken = pickup.add_component<objectonoff>();
   taken.objecton = {&end.object()};
-  taken.objectoff = {catalogue.m_l16Specifics, pickup.find("Marker")};
+  taken.objectoff = {catalogue.m_l16Specifics, pickup.find("particles")};
   taken.objectdestroy = {&diamond};
 }
 

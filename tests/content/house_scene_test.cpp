@@ -234,7 +234,7 @@ TEST_P(HouseChoice, OnlyTheChosenCharacterItsControlsAndItsCamerasAreLive) {
     EXPECT_EQ(obj(std::string("CollisionCameras/") + cams[i]).active_self(), i == choice) << i;
   }
   EXPECT_EQ(world.find_with_tag("Player"), &chosen());
-  auto& pick = *obj("GameManager").get_component<inAppPurchaseController>();
+  auto& pick = *obj("m_GameManager").get_component<inAppPurchaseController>();
   EXPECT_EQ(pick.getCurrentChoice(), &chosen());
   EXPECT_EQ(obj("PlayerCam").get_component<VehicleCamera>()->target.get(), &chosen());
   // The stick that is heard is the chosen set's, and its action button waits hidden.

@@ -82,7 +82,7 @@ class HouseStory : public testing_support::WorldFixture {
     EXPECT_NE(b, nullptr) << name;
     return b && world.service<engine::UiSystem>().press(*b);
   }
-  GameManagerMaster& gm() { return *obj("GameManager").get_component<GameManagerMaster>(); }
+  GameManagerMaster& gm() { return *obj("m_GameManager").get_component<GameManagerMaster>(); }
   LevelManager& catalogue() { return *obj("LevelManager").get_component<LevelManager>(); }
   LevelTimer& timer() { return *obj("UpBtn/Countdown").get_component<LevelTimer>(); }
   // Lets the level's time run out, then the failure window's 2 s.
@@ -136,13 +136,13 @@ TEST_F(HouseStory, EveryReferenceOfTheStoryPointsIntoTheScene) {
 
   LevelManager& c = catalogue();
   EXPECT_EQ(c.player.get(), world.find("FirstChoice"));
-  EXPECT_EQ(c.m_GameManager.get(), &obj("GameManager"));
+  EXPECT_EQ(c.m_GameManager.get(), &obj("m_GameManager"));
   EXPECT_EQ(c.m_CFPP->name(), "m_CFPP");
   EXPECT_EQ(c.m_SecondaryHud->name(), "m_SecondaryHud");
   EXPECT_EQ(c.m_l6tableCover->name(), "m_l6tableCover");
   EXPECT_TRUE(c.m_StartText && c.m_InsText && c.SuccessAudio && c.SuccessParticles);
   // Beside the game manager: everything it and the catalogue look for there.
-  engine::Object& manager = obj("GameManager");
+  engine::Object& manager = obj("m_GameManager");
   EXPECT_NE(manager.get_component<CLProgress>(), nullptr);
   EXPECT_NE(manager.get_component<engine::AudioSource>(), nullptr);
   EXPECT_NE(manager.get_component<inAppPurchaseController>(), nullptr);

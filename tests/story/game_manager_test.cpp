@@ -35,7 +35,7 @@ TEST_F(GameManager, StoredLevelZeroSetsUpLevelOneAndOpensTheStartPanelAfterSixSe
   EXPECT_EQ(gm().level_id(), 1);
   EXPECT_TRUE(active("LevelManager/L1Objects"));
   EXPECT_TRUE(active("LevelManager/L1Specifics"));
-  EXPECT_EQ(text("start/StartText").text, "Find and get a book from book shelf!");
+  EXPECT_EQ(text("start/m_StartText").text, "Find and get a book from book shelf!");
   EXPECT_EQ(catalogue().ground_player()->position(), story_testing::start_point_of(1));
   // The opening flies quest 1, with the controls hidden.
   EXPECT_TRUE(active("CutsceneCam"));
@@ -305,6 +305,41 @@ TEST_F(GameManager, FailuresAlternateBetweenThePlainPanelAndTheSkipOfferAcrossVi
                                           "Level Failed", "Level Play0", "Level Failed"));
 }
 
+// The alternation lives in the process-wide counter, so the game's own restart (a reload of the
+// house) and the next level both carry it on.
+TEST_F(GameManager, FailurePanelsAlternateAcrossRestartsAndLevels) {
+  auto fail = [&] {
+    run_for(6.1);
+    gm().startok();
+    catalogue().failwindow();
+    run_for(2.1);
+    if (active("failed") == active("failSkip")) return std::string("both or neither");
+    return std::string(active("failed") ? "failed" : "failSkip");
+  };
+  auto restart = [&] {
+    obj("m_GameManager").set_tag("before the restart");
+    gm().Resrat();
+    // The reload runs at the time scale of 0 that the failure left.
+    for (int i = 0; i < 60 && obj("m_GameManager").tag() == "before the restart"; ++i) frames(1);
+    EXPECT_NE(obj("m_GameManager").tag(), "before the restart") << "the house was not loaded again";
+  };
+  std::vector<std::string> panels;
+  start_level(4);
+  panels.push_back(fail());
+  restart();
+  panels.push_back(fail());
+  restart();
+  panels.push_back(fail());
+  start_level(9);
+  panels.push_back(fail());
+  restart();
+  panels.push_back(fail());
+  EXPECT_THAT(panels, ElementsAre("failed", "failSkip", "failed", "failSkip", "failed"));
+  EXPECT_THAT(story_events(), ElementsAre("Start=5", "Failed=5", "Restart=5", "Start=5", "Failed=5",
+                                          "Restart=5", "Start=5", "Failed=5", "Start=10",
+                                          "Failed=10", "Restart=10", "Start=10", "Failed=10"));
+}
+
 TEST_F(GameManager, FailurePanelsLeadBackAndForth) {
   start_level(2);
   run_for(6.1);
@@ -385,15 +420,15 @@ TEST_F(GameManager, SoundsPlayOnTheManagersSourceAtTheirVolumes) {
   EXPECT_FLOAT_EQ(plays[0].volume, 0.8f);
   EXPECT_EQ(plays[2].clip, "ohno");
   EXPECT_FLOAT_EQ(plays[2].volume, 0.4f);
-  EXPECT_EQ(plays[2].source, "GameManager");
+  EXPECT_EQ(plays[2].source, "m_GameManager");
 }
 
 TEST_F(GameManager, WatchVideoBridgesToTheManager) {
   world.settings().set_int("SavedQuest", 8);
   start_level(9);
-  obj("GameManager").get_component<watchvideo>()->ifVideoNotWatched();
+  obj("m_GameManager").get_component<watchvideo>()->ifVideoNotWatched();
   EXPECT_EQ(story_events().back(), "Restart=10");
-  obj("GameManager").get_component<watchvideo>()->ifVideoWatched();
+  obj("m_GameManager").get_component<watchvideo>()->ifVideoWatched();
   EXPECT_EQ(stored("Level"), 9);
 }
 

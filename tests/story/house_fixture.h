@@ -101,7 +101,7 @@ class HouseFixture : public testing_support::WorldFixture {
     return *o;
   }
   bool active(const std::string& name) { return obj(name).active_in_hierarchy(); }
-  GameManagerMaster& gm() { return *obj("GameManager").get_component<GameManagerMaster>(); }
+  GameManagerMaster& gm() { return *obj("m_GameManager").get_component<GameManagerMaster>(); }
   LevelManager& catalogue() { return *obj("LevelManager").get_component<LevelManager>(); }
   engine::Text& text(const std::string& name) { return *obj(name).get_component<engine::Text>(); }
   engine::Button& button(const std::string& name) {
@@ -165,7 +165,7 @@ class HouseFixture : public testing_support::WorldFixture {
     EXPECT_TRUE(controller.ok()) << controller.error;
     character.add_component<engine::Animator>(controller.controller);
 
-    engine::Object& manager = s.create_object("GameManager");
+    engine::Object& manager = s.create_object("m_GameManager");
     manager.add_component<engine::AudioSource>();
     auto& choice = manager.add_component<inAppPurchaseController>();
     choice.FirstChoice = &character;
@@ -246,10 +246,10 @@ class HouseFixture : public testing_support::WorldFixture {
     lm.m_SecondaryHud = &hud;
 
     gm.start = &panel(s, "start");
-    engine::Object& start_text = gm.start->create_child("StartText");
+    engine::Object& start_text = gm.start->create_child("m_StartText");
     lm.m_StartText = &start_text.add_component<engine::Text>();
     gm.m_InsPanel = &panel(s, "m_InsPanel");
-    engine::Object& ins_text = gm.m_InsPanel->create_child("InsText");
+    engine::Object& ins_text = gm.m_InsPanel->create_child("m_InsText");
     lm.m_InsText = &ins_text.add_component<engine::Text>();
     gm.success = &panel(s, "success");
     gm.rateus = &panel(s, "rateus");

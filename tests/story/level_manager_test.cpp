@@ -73,8 +73,8 @@ TEST_F(Catalogue, EveryLevelPlacesTheCharacterSwitchesItsGroupsOnAndWritesItsTex
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->position(), story_testing::start_point_of(c.level));
     EXPECT_EQ(LevelState::CurrentLevel, c.level);
-    EXPECT_EQ(text("start/StartText").text, c.start);
-    EXPECT_EQ(text("m_InsPanel/InsText").text, c.instruction);
+    EXPECT_EQ(text("start/m_StartText").text, c.start);
+    EXPECT_EQ(text("m_InsPanel/m_InsText").text, c.instruction);
     for (int other = 1; other <= 17; ++other) {
       EXPECT_EQ(active(n_name("LevelManager/L", other, "Objects")), other == c.level) << other;
       EXPECT_EQ(active(n_name("LevelManager/L", other, "Specifics")), other == c.level) << other;
@@ -141,7 +141,7 @@ TEST_F(Catalogue, TheSuccessSequenceQuietensTheSceneAndRaisesTheFlagThreeSeconds
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0]->position(), story_testing::start_point_of(3) + glm::vec3(0, 0, -0.3f));
   EXPECT_NE(bursts()[0]->get_component<engine::ParticleEffect>(), nullptr);
-  EXPECT_FLOAT_EQ(obj("GameManager").get_component<engine::AudioSource>()->volume, 0.2f);
+  EXPECT_FLOAT_EQ(obj("m_GameManager").get_component<engine::AudioSource>()->volume, 0.2f);
   auto plays = world.service<engine::Audio>().mixer().plays();
   ASSERT_FALSE(plays.empty());
   EXPECT_EQ(plays.back().clip, "SuccessAudio");
@@ -226,7 +226,7 @@ TEST_F(Catalogue, TutorialFreezesTheGame) {
 
 TEST_F(Catalogue, WithoutACharacterTheLevelIsStillSetUpButNobodyIsPlaced) {
   visit(1);
-  obj("GameManager").get_component<inAppPurchaseController>()->CurrentChoice = nullptr;
+  obj("m_GameManager").get_component<inAppPurchaseController>()->CurrentChoice = nullptr;
   // Created hooks have run; the catalogue takes its character only when it starts.
   frames(1);
   EXPECT_EQ(catalogue().ground_player(), nullptr);

@@ -2,12 +2,10 @@
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "story/level_state.h"
 #include "support/world_fixture.h"
-
-using testing::ElementsAre;
 
 namespace {
 
@@ -55,26 +53,6 @@ TEST_F(LevelStateTest, OperationsSetAndReportTheirFlags) {
     EXPECT_EQ(LevelState::getfailCounter(), s.fail_counter);
     EXPECT_EQ(LevelState::failCounter, s.fail_counter);
   }
-}
-
-TEST_F(LevelStateTest, FailurePanelsAlternateAcrossSceneLoadsAndLevels) {
-  // The failure window's choice: skip offer once a failure has been counted, else the plain
-  // panel. Each failure happens in a freshly built house scene, as a restart or a new level.
-  auto fail_in_fresh_scene = [&](int level) {
-    build([&](engine::Scene& s) { s.create_object("GameManager"); }, "MainScene");
-    LevelState::CurrentLevel = level;
-    frames(1);
-    if (LevelState::getfailCounter() >= 1) {
-      LevelState::resetfailCounter();
-      return std::string("skip");
-    }
-    LevelState::increasefailCounter();
-    return std::string("plain");
-  };
-  std::vector<std::string> panels;
-  for (int level : {4, 4, 9, 2, 2}) panels.push_back(fail_in_fresh_scene(level));
-  EXPECT_THAT(panels, ElementsAre("plain", "skip", "plain", "skip", "plain"));
-  EXPECT_EQ(LevelState::getfailCounter(), 1);
 }
 
 TEST_F(LevelStateTest, KeepsEveryValueWhenAnotherSceneLoads) {

@@ -33,11 +33,11 @@ class LevelEndZone : public zone_testing::ZoneFixture {
     auto& zone = z.add_component<TriggerLevelEnd>();
     zone.callType = call;
     zone.detectionBase = detection;
-    zone.particles = z.find("Marker");
+    zone.particles = z.find("particles");
     return zone;
   }
   static bool marker_on(const TriggerLevelEnd& zone) {
-    return zone.object().find("Marker")->active_self();
+    return zone.object().find("particles")->active_self();
   }
   static std::uint32_t freeze_of(const engine::Object& o) {
     return o.get_component<RigidBody>()->constraints();
@@ -50,7 +50,7 @@ TEST_F(LevelEndZone, DefaultZoneIgnoresABallAndEndsTheLevelForThePlayer) {
   build_scene([&](engine::Scene& s, engine::Object& zones) {
     zone = &zones.create_child("End").add_component<TriggerLevelEnd>();
     zone->object().add_component<engine::BoxCollider>(glm::vec3(2.0f)).set_trigger(true);
-    zone->particles = &zone->object().create_child("Marker");
+    zone->particles = &zone->object().create_child("particles");
     zone->particles->add_component<engine::ParticleEffect>();
     ball = &body(s, "Ball", "ball", 0);
     player = &body(s, "Player", "Player", TriggerLevelEnd::PLAYER);

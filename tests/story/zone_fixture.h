@@ -40,12 +40,12 @@ class ZoneFixture : public testing_support::WorldFixture {
     });
   }
 
-  // A 2 m trigger box at `at` with a marker effect child "Marker".
+  // A 2 m trigger box at `at` with a marker effect child "particles".
   static engine::Object& zone_box(engine::Object& parent, const std::string& name, glm::vec3 at) {
     engine::Object& z = parent.create_child(name);
     z.set_position(at);
     z.add_component<engine::BoxCollider>(glm::vec3(2.0f)).set_trigger(true);
-    z.create_child("Marker").add_component<engine::ParticleEffect>();
+    z.create_child("particles").add_component<engine::ParticleEffect>();
     return z;
   }
   // A small ball with a rigid body, far from every zone.
