@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "services/ads_manager.h"
 #include "services/app_open_manager.h"
+#include "story/process_state.h"
 
 namespace content {
 
@@ -20,7 +21,7 @@ class AdsTestPanel : public engine::Component {
   engine::Ref<engine::Text> rewards;
 
   void FreeCoins() {
-    AdsManager* ads = AdsManager::instance;
+    AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get();
     if (!ads) return;
     engine::Ref<AdsTestPanel> self(this);
     ads->ShowRewardedAd([self] {
@@ -67,9 +68,10 @@ void build_ads_test_scene(engine::Scene& scene) {
   panel.rewards = engine::Ref<engine::Text>(rewards);
 
   const engine::Ref<AdsTestPanel> p(panel);
-  auto on_ads = [](auto call) {
-    return [call] {
-      if (AdsManager* a = AdsManager::instance) call(*a);
+  engine::World& world = scene.world();
+  auto on_ads = [&world](auto call) {
+    return [&world, call] {
+      if (AdsManager* a = ProcessState::of(world).AdsManager.instance.get()) call(*a);
     };
   };
   add_button(menu, "ShowRewardedAd", {0.36f, 0.36f, 0.28f, 0.08f}, "Free coins").add_listener([p] {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/application.h"
@@ -149,6 +150,22 @@ class World {
     return it == service_index_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
   }
 
+  // ---- Process-wide values: the fields the game keeps for the whole run of the app (statics, in
+  // its design). One record of type T, made on first use and owned by this world, so a new World
+  // starts from the values of a fresh process. The game keeps every such field in one record
+  // (story/process_state.h); asking for a second type is a broken invariant and aborts. The
+  // record outlives every scene, so hooks that run while the world tears down may still use it.
+  template <class T>
+  T& process_record() {
+    if (!process_record_) {
+      process_record_ = std::make_unique<ProcessRecordOf<T>>();
+      process_record_type_ = &typeid(T);
+    } else if (*process_record_type_ != typeid(T)) {
+      wrong_process_record(typeid(T));
+    }
+    return static_cast<ProcessRecordOf<T>&>(*process_record_).value;
+  }
+
   // ---- Application-wide pieces.
   Log& log() { return log_; }
   Settings& settings() { return *settings_; }
@@ -213,7 +230,18 @@ class World {
   int build_index_of(const std::string& name) const;
   void compact();
 
+  struct ProcessRecord {
+    virtual ~ProcessRecord() = default;
+  };
+  template <class T>
+  struct ProcessRecordOf : ProcessRecord {
+    T value{};
+  };
+  [[noreturn]] void wrong_process_record(const std::type_info& asked) const;
+
   // First, so they outlive the services and scenes below, whose teardown may still log or post.
+  std::unique_ptr<ProcessRecord> process_record_;
+  const std::type_info* process_record_type_ = nullptr;
   Log log_;
   std::unique_ptr<Settings> settings_;
   Random random_;

@@ -1,6 +1,6 @@
 #pragma once
-// Publishes gameplay::count to the automation driver's `state` line as "gameplayCount", read
-// afresh at each `state`.
+// Publishes gameplay.count (story/process_state.h) to the automation driver's `state` line as
+// "gameplayCount", read afresh at each `state`.
 
 namespace engine {
 class World;

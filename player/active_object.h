@@ -15,6 +15,6 @@ class ActiveObject : public engine::Component {
 
  protected:
   // Once, when the object starts: deactivates every entry in order, then activates the entry
-  // at gameplay::count. An index with no entry (or an empty one) leaves them all off.
+  // at gameplay.count. An index with no entry (or an empty one) leaves them all off.
   void on_start() override;
 };

@@ -1,7 +1,7 @@
 #include "player/in_app_purchase_controller.h"
 
-#include "frontend/gameplay.h"
 #include "player/vehicle_camera.h"
+#include "story/process_state.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void set_active(const engine::Ref<engine::Object>& o, bool active) {
 void inAppPurchaseController::on_created() {
   const engine::Ref<engine::Object>* choices[3] = {&FirstChoice, &SecondChoice, &ThirdChoice};
   const engine::Ref<engine::Object>* controls[3] = {&buttonsForFC, &buttonsForSC, &buttonsForTC};
-  const int index = gameplay::count;
+  const int index = ProcessState::of(world()).gameplay.count;
   const bool known = index >= 0 && index <= 2;
   const int chosen = known ? index : 0;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the character chosen in the shop (gameplay::count) into the house scene's state: the
+// Turns the character chosen in the shop (gameplay.count) into the house scene's state: the
 // chosen character and its on-screen controls switched on, the follow camera pointed at it, and
 // the choice published for the level catalogue and the quest utility. Sits on the house scene's
 // game-manager object. It only picks; it never tests or changes what the player owns.
@@ -7,8 +7,9 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "story/character_choice.h"
 
-class inAppPurchaseController : public engine::Component {
+class inAppPurchaseController : public engine::Component, public CharacterChoice {
  public:
   // The three character objects, for indices 0, 1 and 2.
   engine::Ref<engine::Object> FirstChoice;
@@ -25,10 +26,10 @@ class inAppPurchaseController : public engine::Component {
   engine::Ref<engine::Object> CurrentChoice;
 
   // CurrentChoice. Ready before any behaviour of the house scene starts.
-  engine::Object* getCurrentChoice() const { return CurrentChoice.get(); }
+  engine::Object* getCurrentChoice() const override { return CurrentChoice.get(); }
 
  protected:
-  // Picks by gameplay::count, before any behaviour of the scene starts: activates the chosen
+  // Picks by gameplay.count, before any behaviour of the scene starts: activates the chosen
   // character, records it, deactivates the other two, points the camera at it, activates its
   // controls. An index outside 0..2 switches on the first character and its controls but
   // records nothing and leaves the camera alone. Missing references are skipped.

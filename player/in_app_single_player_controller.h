@@ -14,7 +14,7 @@ class InAppSinglePlayerController : public engine::Component {
   std::shared_ptr<engine::Material> ThirdChoice;
 
  protected:
-  // Once, when the object starts: the mesh renderer's material := the one for gameplay::count.
+  // Once, when the object starts: the mesh renderer's material := the one for gameplay.count.
   // Another index, or no renderer on the object, changes nothing.
   void on_start() override;
 };

@@ -9,9 +9,7 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "services/app_open_manager.h"
-
-AdsManager* AdsManager::instance = nullptr;
-bool AdsManager::chk = false;
+#include "story/process_state.h"
 
 namespace {
 
@@ -27,6 +25,7 @@ using platform::AdNotification;
 // ---- Lifecycle
 
 void AdsManager::on_created() {
+  auto& instance = ProcessState::of(world()).AdsManager.instance;
   if (instance) {
     world().destroy(object());
     return;
@@ -54,6 +53,7 @@ void AdsManager::on_start() {
 }
 
 void AdsManager::on_destroy() {
+  auto& instance = ProcessState::of(world()).AdsManager.instance;
   if (instance == this) instance = nullptr;
   // Only an SDK that is still the world's is known to be alive.
   if (subscribed_sdk_ && subscribed_sdk_ == sdk())
@@ -72,6 +72,10 @@ void AdsManager::OnSdkInitializedEvent() {
 }
 
 // ---- Platform look-ups
+
+bool& AdsManager::chk() const {
+  return ProcessState::of(world()).AdsManager.chk;
+}
 
 platform::AdMediation* AdsManager::sdk() const {
   auto* services = world().find_service<platform::PlatformServices>();
@@ -132,7 +136,7 @@ void AdsManager::ShowInterstitial(Callback callback) {
   if (!online()) return;
   InGameAdCallBack = std::move(callback);
   if (!IsInterLoaded()) return;
-  chk = true;
+  chk() = true;
   sdk()->show_interstitial(InterstitialAdUnitId);
 }
 
@@ -201,7 +205,7 @@ void AdsManager::ShowRewardedAd(Callback callback) {
     MyShowToastMethod();
     return;
   }
-  chk = true;
+  chk() = true;
   CallBack = std::move(callback);
   ads->show_rewarded(RewardedAdUnitId);
 }
@@ -220,11 +224,11 @@ void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const plat
 }
 
 void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) {
-  chk = true;
+  chk() = true;
 }
 
 void AdsManager::OnRewardedAdClickedEvent(const std::string&, const platform::AdInfo&) {
-  chk = true;
+  chk() = true;
 }
 
 void AdsManager::OnRewardedAdDismissedEvent(const std::string&, const platform::AdInfo&) {
@@ -282,7 +286,7 @@ void AdsManager::ToggleBannerVisibility() {
 void AdsManager::OnBannerAdLoadedEvent(const std::string&, const platform::AdInfo&) {}
 void AdsManager::OnBannerAdLoadFailedEvent(const std::string&, const platform::AdError&) {}
 void AdsManager::OnBannerAdClickedEvent(const std::string&, const platform::AdInfo&) {
-  chk = true;
+  chk() = true;
 }
 void AdsManager::OnBannerAdRevenuePaidEvent(const std::string&, const platform::AdInfo&) {}
 
@@ -317,7 +321,7 @@ void AdsManager::HideNative() {
 void AdsManager::OnMRecAdLoadedEvent(const std::string&, const platform::AdInfo&) {}
 void AdsManager::OnMRecAdLoadFailedEvent(const std::string&, const platform::AdError&) {}
 void AdsManager::OnMRecAdClickedEvent(const std::string&, const platform::AdInfo&) {
-  chk = true;
+  chk() = true;
 }
 void AdsManager::OnMRecAdRevenuePaidEvent(const std::string&, const platform::AdInfo&) {}
 
@@ -358,18 +362,19 @@ void AdsManager::showToast() {
 
 void AdsManager::on_app_pause(bool paused) {
   log("IN pause");
-  log(chk ? "true" : "false");
-  if (chk) {
+  log(chk() ? "true" : "false");
+  if (chk()) {
     ++i;
     if (i == 2) {
       log("NoOpenad");
-      chk = false;
+      chk() = false;
       i = 0;
     }
     return;
   }
-  // Without an AppOpenManager a resume writes nothing beyond the two lines above.
-  if (paused || !AppOpenManager::Instance) return;
+  // Without a live AppOpenManager a resume writes nothing beyond the two lines above.
+  AppOpenManager* app_open = ProcessState::of(world()).AppOpenManager.Instance.get();
+  if (paused || !app_open) return;
   log("ShowOpenAd");
-  AppOpenManager::ShowAdIfReady(world());
+  app_open->ShowAdIfReady();
 }

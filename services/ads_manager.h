@@ -10,7 +10,10 @@
 // Everything here runs on the main thread, SDK notifications included (the SDK queues them),
 // except showToast, which runs on the Android UI thread.
 //
-// Game code calls it as `if (AdsManager::instance) AdsManager::instance->ShowRewardedAd(...)`.
+// Game code reaches the one live manager through the process state, and finds none in tests
+// and in scenes started without the main menu:
+//   if (AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get())
+//     ads->ShowRewardedAd(...);
 // The SDK, the network and the Android bridge come from platform::PlatformServices, looked up
 // at each use: a missing one makes the operation do nothing (as being offline would, for the
 // network).
@@ -32,10 +35,6 @@ class AdsManager : public engine::Component {
  public:
   // A callback with no arguments and no result; it may be empty.
   using Callback = std::function<void()>;
-
-  // The one live AdsManager: set by the first one created, empty until then (and again once it
-  // is destroyed, which only happens when the world goes).
-  static AdsManager* instance;
 
   // The reward callback given with the last rewarded video shown; never cleared.
   Callback CallBack;
@@ -62,7 +61,7 @@ class AdsManager : public engine::Component {
   int32_t interstitialRetryAttempt = 0;
   int32_t rewardedRetryAttempt = 0;
   int32_t rewardedInterstitialRetryAttempt = 0;
-  // Pause and resume events counted while chk is set.
+  // Pause and resume events counted while chk (ProcessState's AdsManager.chk) is set.
   int32_t i = 0;
   // The notice waiting for the Android UI thread and the activity (bridge) that shows it.
   // Written on the main thread, read on the UI thread: both under toast_lock_.
@@ -70,11 +69,6 @@ class AdsManager : public engine::Component {
   platform::AndroidBridge* currentActivity = nullptr;
 
  public:
-  // Process-wide, never stored: one of our own advertisements is taking the app to the
-  // background (a full-screen one is shown, or one is clicked). While set, the next pause and
-  // the next resume are absorbed, with no app-open advertisement; the second clears it.
-  static bool chk;
-
   // If online: `callback` replaces InGameAdCallBack (even when none is ready); if an
   // interstitial is ready, sets chk and shows it, and `callback` runs when it is closed.
   // Offline: nothing. Never requests a load.
@@ -102,8 +96,8 @@ class AdsManager : public engine::Component {
   void MyShowToastMethod();
 
  protected:
-  // A second copy destroys its whole object at once; the first becomes `instance` and survives
-  // every scene load.
+  // A second copy destroys its whole object at once; the first becomes the process state's
+  // `instance` and survives every scene load.
   void on_created() override;
   // Offline: logs "Check internet connection" and stays idle for the run. Online: starts the SDK.
   void on_start() override;
@@ -111,6 +105,10 @@ class AdsManager : public engine::Component {
   void on_destroy() override;
 
  private:
+  // ProcessState's AdsManager.chk, set when one of our own advertisements is taking the app to
+  // the background (a full-screen one is shown, or one is clicked): while it is set, the next
+  // pause and the next resume are absorbed, with no app-open advertisement; the second clears it.
+  bool& chk() const;
   platform::AdMediation* sdk() const;
   bool online() const;
   // Subscribes `handler` to one notification; it stops running once this manager is gone.

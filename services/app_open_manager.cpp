@@ -3,8 +3,7 @@
 #include "engine/world.h"
 #include "platform/ads/ad_mediation.h"
 #include "platform/platform_services.h"
-
-AppOpenManager* AppOpenManager::Instance = nullptr;
+#include "story/process_state.h"
 
 namespace {
 
@@ -16,15 +15,15 @@ platform::AdMediation* sdk_of(engine::World& world) {
 }  // namespace
 
 void AppOpenManager::on_created() {
-  Instance = this;
+  ProcessState::of(world()).AppOpenManager.Instance = this;
 }
 
 void AppOpenManager::on_start() {
   if (platform::AdMediation* ads = sdk_of(world())) ads->load_app_open(AppOpenAdUnitId);
 }
 
-void AppOpenManager::ShowAdIfReady(engine::World& world) {
-  platform::AdMediation* ads = sdk_of(world);
+void AppOpenManager::ShowAdIfReady() {
+  platform::AdMediation* ads = sdk_of(world());
   if (!ads) return;
   if (ads->is_app_open_ready(AppOpenAdUnitId))
     ads->show_app_open(AppOpenAdUnitId);

@@ -9,7 +9,7 @@
 #include "story/cl_progress.h"
 #include "story/cutscene_manager.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 #include "story/progress_store.h"
 
 namespace {
@@ -20,18 +20,18 @@ void set_active(const engine::Ref<engine::Object>& o, bool active) {
 
 // The one surviving ad manager, or null (tests, or a house scene started on its own): every ad
 // step is then skipped.
-AdsManager* ads() {
-  return AdsManager::instance;
+AdsManager* ads(engine::World& world) {
+  return ProcessState::of(world).AdsManager.instance.get();
 }
 
-void show_native() {
-  if (AdsManager* a = ads()) a->ShowNative();
+void show_native(engine::World& world) {
+  if (AdsManager* a = ads(world)) a->ShowNative();
 }
-void hide_native() {
-  if (AdsManager* a = ads()) a->HideNative();
+void hide_native(engine::World& world) {
+  if (AdsManager* a = ads(world)) a->HideNative();
 }
-void show_interstitial() {
-  if (AdsManager* a = ads()) a->ShowInterstitial({});
+void show_interstitial(engine::World& world) {
+  if (AdsManager* a = ads(world)) a->ShowInterstitial({});
 }
 
 }  // namespace
@@ -46,9 +46,10 @@ void GameManagerMaster::on_start() {
   const int32_t stored = ProgressStore::read(world().settings(), kLevelKey);
   levelId = saturating_add(stored, 1);
   if (stored < 0 || stored > 16) return;  // past the last level, or nonsense: nothing to play
-  LevelState::makeArrowNeeded();
-  LevelState::levelUncleared();
-  LevelState::CurrentLevel = stored + 1;
+  LevelState& state = ProcessState::of(world()).LevelState;
+  state.makeArrowNeeded();
+  state.levelUncleared();
+  state.CurrentLevel = stored + 1;
   // The catalogue may start after us; it needs its character before any level routine.
   if (LevelManager) LevelManager->take_player();
   call_level_routine(stored + 1);
@@ -106,10 +107,11 @@ void GameManagerMaster::on_frame() {
     start_routine(failwindow(), "failwindow");
     isfailed = false;
   }
-  if (levelId >= 1 && levelId <= 17 && LevelState::level && levelup) {
+  LevelState& state = ProcessState::of(world()).LevelState;
+  if (levelId >= 1 && levelId <= 17 && state.level && levelup) {
     start_routine(Suceeswindow(), "Suceeswindow");
     MarkLevelCompleted();
-    LevelState::levelUncleared();
+    state.levelUncleared();
     levelup = false;
   }
 }
@@ -150,7 +152,7 @@ engine::Routine GameManagerMaster::waitForCutScene(float sceneTime) {
 engine::Routine GameManagerMaster::strtok() {
   co_await engine::wait_seconds(2.0);
   set_active(start, true);
-  show_native();
+  show_native(world());
 }
 
 // ---- Success and failure windows.
@@ -161,19 +163,20 @@ engine::Routine GameManagerMaster::Suceeswindow() {
   // levelId as it is now: a completion has lowered it by two.
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::Success, levelId);
   set_active(success, true);
-  LevelState::levelUncleared();
+  ProcessState::of(world()).LevelState.levelUncleared();
   AnalyticsEvents::level_success(world());
 }
 
 engine::Routine GameManagerMaster::failwindow() {
   co_await engine::wait_seconds(2.0);
   play(FailAudio, 0.7f);
-  if (LevelState::getfailCounter() >= 1) {
+  LevelState& state = ProcessState::of(world()).LevelState;
+  if (state.getfailCounter() >= 1) {
     set_active(failSkip, true);
-    LevelState::resetfailCounter();
+    state.resetfailCounter();
   } else {
     set_active(failed, true);
-    LevelState::increasefailCounter();
+    state.increasefailCounter();
   }
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::Failed, levelId);
   world().set_time_scale(0);
@@ -184,8 +187,8 @@ engine::Routine GameManagerMaster::failwindow() {
 
 void GameManagerMaster::startok() {
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::Start, levelId);
-  hide_native();
-  show_interstitial();
+  hide_native(world());
+  show_interstitial(world());
   PlayClickSound();
   FunctionOn();
   set_active(start, false);
@@ -195,7 +198,7 @@ void GameManagerMaster::startok() {
 }
 
 void GameManagerMaster::paused() {
-  show_native();
+  show_native(world());
   PlayClickSound();
   set_active(Joystick, false);
   set_active(m_InsPanel, false);
@@ -205,7 +208,7 @@ void GameManagerMaster::paused() {
 }
 
 void GameManagerMaster::resume() {
-  hide_native();
+  hide_native(world());
   PlayClickSound();
   set_active(Joystick, true);
   set_active(m_UpButton, true);
@@ -246,13 +249,13 @@ void GameManagerMaster::ShowSuccessPopUp() {
 }
 
 void GameManagerMaster::nextLevel() {
-  hide_native();
+  hide_native(world());
   world().load_scene_async("CrazyLevelScene");
 }
 
 void GameManagerMaster::DoubleScore() {
-  hide_native();
-  AdsManager* a = ads();
+  hide_native(world());
+  AdsManager* a = ads(world());
   if (!a) return;
   // The video may pay after this visit is over; then there is nobody left to pay.
   engine::Ref<GameManagerMaster> self(this);
@@ -271,7 +274,7 @@ void GameManagerMaster::DualScore() {
 
 void GameManagerMaster::SuccessRestart() {
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::SuccessRestart, levelId);
-  hide_native();
+  hide_native(world());
   PlayClickSound();
   if (auto* progress = object().get_component<CLProgress>())
     progress->updateLevel(levelKey, levelId);
@@ -284,8 +287,8 @@ void GameManagerMaster::aftersSuccess() {
 
 void GameManagerMaster::Resrat() {
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::Restart, levelId);
-  show_interstitial();
-  hide_native();
+  show_interstitial(world());
+  hide_native(world());
   PlayClickSound();
   reload_active_scene();
 }
@@ -293,7 +296,7 @@ void GameManagerMaster::Resrat() {
 void GameManagerMaster::MainMenu() {
   AnalyticsEvents::story_mode_level(world(), StoryModeStep::Home, levelId);
   PlayClickSound();
-  hide_native();
+  hide_native(world());
   world().load_scene(0);
 }
 
@@ -304,7 +307,7 @@ void GameManagerMaster::skip() {
 }
 
 void GameManagerMaster::skipno() {
-  show_native();
+  show_native(world());
   PlayClickSound();
   set_active(failSkip, false);
   set_active(failed, true);

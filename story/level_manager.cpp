@@ -7,9 +7,9 @@
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/world.h"
-#include "player/in_app_purchase_controller.h"
+#include "story/character_choice.h"
 #include "story/game_manager_master.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void LevelManager::on_start() {
 void LevelManager::take_player() {
   if (player_taken_) return;
   player_taken_ = true;
-  auto* choice = m_GameManager ? m_GameManager->get_component<inAppPurchaseController>() : nullptr;
+  auto* choice = m_GameManager ? m_GameManager->get_component<CharacterChoice>() : nullptr;
   if (!choice) {
     log("LevelManager: no character choice on the game manager");
     return;
@@ -187,7 +187,7 @@ void LevelManager::LevelSeventeen() {
 }
 
 void LevelManager::Triggered() {
-  const int level = LevelState::CurrentLevel;
+  const int level = ProcessState::of(world()).LevelState.CurrentLevel;
   if (level < 2 || level > 10) return;
   engine::Object* group = (this->*level_entry(level)->specifics).get();
   engine::Object* first = group ? group->child(0) : nullptr;
@@ -217,7 +217,7 @@ void LevelManager::on_trigger_enter(engine::Collider& other) {
 
 engine::Routine LevelManager::successWait() {
   success_started_ = true;
-  LevelState::ArrowNotNeeded();
+  ProcessState::of(world()).LevelState.ArrowNotNeeded();
   if (auto* animator = player ? player->get_component<engine::Animator>() : nullptr) {
     // Off and on again puts the controller back in its initial state.
     animator->set_enabled(false);
@@ -238,7 +238,7 @@ engine::Routine LevelManager::successWait() {
   if (auto* source = object().get_component<engine::AudioSource>())
     source->play_one_shot(SuccessAudio, 1.0f);
   co_await engine::wait_seconds(3.0);
-  LevelState::MakelevelCleared();
+  ProcessState::of(world()).LevelState.MakelevelCleared();
 }
 
 void LevelManager::failwindow() {

@@ -120,7 +120,7 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   void LevelSixteen();
   void LevelSeventeen();
 
-  // Levels 2 to 10 (by LevelState::CurrentLevel): the level's own specifics group switches
+  // Levels 2 to 10 (by LevelState.CurrentLevel): the level's own specifics group switches
   // child 0 off and child 1 on; levels 5 and 10 then record child 1 of child 1 as the fire.
   // Other levels: nothing. A group without those children is a scene error: logged, no change.
   void Triggered() override;

@@ -2,18 +2,16 @@
 
 #include "engine/world.h"
 #include "platform/automation.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 
 void publish_level_state(engine::World& world) {
-  world.service<platform::Automation>().provide_state(platform::Automation::kLevelState, [] {
+  world.service<platform::Automation>().provide_state(platform::Automation::kLevelState, [&world] {
+    const LevelState& s = ProcessState::of(world).LevelState;
     return platform::StateFields{
-        {"level", LevelState::level},
-        {"failCounter", static_cast<int>(LevelState::failCounter)},
-        {"needarrow", LevelState::needarrow},
-        {"bike", LevelState::bike},
-        {"vehicle", LevelState::vehicle},
-        {"CurrentLevel", static_cast<int>(LevelState::CurrentLevel)},
-        {"pointer", LevelState::pointer},
+        {"level", s.level},         {"failCounter", static_cast<int>(s.failCounter)},
+        {"needarrow", s.needarrow}, {"bike", s.bike},
+        {"vehicle", s.vehicle},     {"CurrentLevel", static_cast<int>(s.CurrentLevel)},
+        {"pointer", s.pointer},
     };
   });
 }

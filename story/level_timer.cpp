@@ -6,12 +6,12 @@
 
 #include "engine/world.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 
 void LevelTimer::begin() {
   if (begun_) return;
   begun_ = true;
-  const int level = LevelState::CurrentLevel;
+  const int level = ProcessState::of(world()).LevelState.CurrentLevel;
   if (level < 1 || level > kLevels) return;
   const float limit = limits[static_cast<std::size_t>(level - 1)];
   if (!(limit > 0)) return;

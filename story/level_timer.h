@@ -27,7 +27,7 @@ class LevelTimer : public engine::Component {
   engine::Color normal_color{1, 1, 1, 1};
   engine::Color warning_color{1.0f, 0.35f, 0.3f, 1};
 
-  // Starts the countdown of LevelState::CurrentLevel's limit. Only the first call of a visit
+  // Starts the countdown of LevelState.CurrentLevel's limit. Only the first call of a visit
   // counts; a level without a limit (or no level) never starts one.
   void begin();
   bool running() const { return running_; }

@@ -1,8 +1,11 @@
 #include "story/rating_prompt.h"
 
+#include "story/process_state.h"
+
 void RatingPrompt::on_enable() {
-  ++successes_;
-  if (offered_ || successes_ < after_successes || !rateus) return;
-  offered_ = true;
+  auto& run = ProcessState::of(world()).RatingPrompt;
+  ++run.successes;
+  if (run.offered || run.successes < after_successes || !rateus) return;
+  run.offered = true;
   rateus->set_active(true);
 }

@@ -3,7 +3,7 @@
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 
 void TriggerLevelEnd::on_created() {
   EnterIntoTrigger* face = object().get_component_in_parent<EnterIntoTrigger>();
@@ -42,7 +42,7 @@ void TriggerLevelEnd::end_level(engine::Object& body) {
     // Nothing to stop; the body got here, so the level is won all the same.
     log("TriggerLevelEnd: " + body.name() + " has no rigid body to stop");
   }
-  LevelState::ArrowNotNeeded();
+  ProcessState::of(world()).LevelState.ArrowNotNeeded();
   if (auto* catalogue = object().get_component_in_parent<LevelManager>()) {
     catalogue->Success();
   } else {
@@ -54,7 +54,7 @@ void TriggerLevelEnd::report_stage(engine::Object& body) {
   if (body.layer() != PLAYER && body.tag() != m_Tag) return;
   switch_off_particles();
   log("Triggered");
-  LevelState::ArrowNotNeeded();
+  ProcessState::of(world()).LevelState.ArrowNotNeeded();
   if (EnterIntoTrigger* catalogue = entered_into_trigger()) catalogue->Triggered();
 }
 

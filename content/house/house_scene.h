@@ -38,7 +38,7 @@ struct HouseScene {
   // room or out of the house.
   std::map<std::string, engine::Object*> spots;
 
-  // The three characters by gameplay::count ("FirstChoice", "SecondChoice", "ThirdChoice"),
+  // The three characters by gameplay.count ("FirstChoice", "SecondChoice", "ThirdChoice"),
   // inactive until the character choice switches one on.
   std::array<engine::Object*, 3> characters{};
   // Their on-screen controls ("buttonsForFC" ...), each with a "Joystick" and an action button

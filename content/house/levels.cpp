@@ -11,10 +11,10 @@
 #include "engine/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "frontend/gameplay.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
+#include "story/process_state.h"
 
 namespace content::house {
 
@@ -62,7 +62,8 @@ void build_levels(HouseScene& hs) {
                                           kGoal + glm::vec3(0, 0.85f, 0.7f))
       .set_trigger(true);
 
-  const int chosen = gameplay::count >= 0 && gameplay::count <= 2 ? gameplay::count : 0;
+  const int count = ProcessState::of(world).gameplay.count;
+  const int chosen = count >= 0 && count <= 2 ? count : 0;
   catalogue.player = hs.characters[static_cast<std::size_t>(chosen)];
   catalogue.m_GameManager = hs.game_manager;
   catalogue.m_CFPP = hs.touch_controls;

@@ -29,11 +29,11 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "frontend/gameplay.h"
 #include "services/ads_manager.h"
 #include "story/cl_progress.h"
 #include "story/game_manager_master.h"
 #include "story/level_timer.h"
+#include "story/process_state.h"
 #include "story/progress_store.h"
 #include "story/rating_prompt.h"
 #include "story/watchvideo.h"
@@ -87,7 +87,8 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
 
   // The joystick the game manager shows and hides: the chosen character's own stick. The choice
   // is known when the scene is built, as it is when the character choice runs.
-  const int chosen = gameplay::count >= 0 && gameplay::count <= 2 ? gameplay::count : 0;
+  const int count = ProcessState::of(hs.scene.world()).gameplay.count;
+  const int chosen = count >= 0 && count <= 2 ? count : 0;
   if (engine::Object* set = hs.controls[static_cast<std::size_t>(chosen)])
     gm.Joystick = set->find("Joystick");
 }
@@ -206,8 +207,9 @@ void build_failures(engine::Object& canvas, GameManagerMaster& gm) {
                                      "Watch video", kWarm, "play");
   watch.add_listener(call(gm, &GameManagerMaster::PlayClickSound));
   watch.add_listener([bridge, gm_ref, &world] {
-    if (!AdsManager::instance || !bridge) return;
-    AdsManager::instance->ShowRewardedAd([bridge, &world] {
+    AdsManager* ads = ProcessState::of(world).AdsManager.instance.get();
+    if (!ads || !bridge) return;
+    ads->ShowRewardedAd([bridge, &world] {
       // The failure froze the game, and the level selection does not unfreeze it.
       world.set_time_scale(1);
       if (watchvideo* w = bridge.get()) w->ifVideoWatched();

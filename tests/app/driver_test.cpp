@@ -16,7 +16,7 @@
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -217,7 +217,6 @@ class DriverRun : public ::testing::Test {
  protected:
   void SetUp() override {
     // Process-wide flags that other tests in this program may have moved.
-    LevelState::reset_for_tests();
     dir_ = fs::temp_directory_path() /
            ("bw_driver_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -23,13 +23,13 @@
 #include "engine/render.h"
 #include "engine/render_pose.h"
 #include "engine/rigid_body.h"
-#include "frontend/gameplay.h"
 #include "platform/joystick/cross_platform_input.h"
 #include "platform/joystick/joystick.h"
 #include "player/camerapositioning.h"
 #include "player/in_app_purchase_controller.h"
 #include "player/player_controller.h"
 #include "player/vehicle_camera.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -43,13 +43,13 @@ class HouseScene : public testing_support::WorldFixture {
  protected:
   void TearDown() override {
     world.service<platform::CrossPlatformInput>().set_stick(0, 0);
-    gameplay::count = 0;
+    ProcessState::of(world).gameplay.count = 0;
   }
 
   // The house without the later parts' hooks, under its own scene name so the autoplay player
   // finds its walking graph.
   void make(int choice = 0) {
-    gameplay::count = choice;
+    ProcessState::of(world).gameplay.count = choice;
     world.service<content::NavGraphs>().set(content::kMainScene, content::main_scene_nav_graph());
     build(content::build_house_core, content::kMainScene);
     frames(1);
@@ -62,7 +62,9 @@ class HouseScene : public testing_support::WorldFixture {
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  engine::Object& chosen() { return obj(house::kCharacterNames[gameplay::count]); }
+  engine::Object& chosen() {
+    return obj(house::kCharacterNames[ProcessState::of(world).gameplay.count]);
+  }
   engine::PhysicsWorld& physics() { return world.service<engine::PhysicsWorld>(); }
   void stick(float x, float y) { world.service<platform::CrossPlatformInput>().set_stick(x, y); }
 

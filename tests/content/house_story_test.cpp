@@ -19,7 +19,6 @@
 #include "engine/rigid_body.h"
 #include "engine/settings.h"
 #include "engine/ui_system.h"
-#include "frontend/gameplay.h"
 #include "platform/ads/fake_ads.h"
 #include "platform/analytics/memory_analytics.h"
 #include "platform/net/network.h"
@@ -30,8 +29,8 @@
 #include "story/cutscene_manager.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
 #include "story/level_timer.h"
+#include "story/process_state.h"
 #include "story/rating_prompt.h"
 #include "support/world_fixture.h"
 
@@ -40,9 +39,7 @@ namespace {
 class HouseStory : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
-    LevelState::reset_for_tests();
-    RatingPrompt::reset_for_tests();
-    gameplay::count = 0;
+    ProcessState::of(world).gameplay.count = 0;
     content::register_scenes(world);
     auto& services = world.service<platform::PlatformServices>();
     services.analytics = &analytics;
@@ -54,7 +51,6 @@ class HouseStory : public testing_support::WorldFixture {
     services.ads = nullptr;
     services.network = nullptr;
     world.app().open_link_handler = nullptr;
-    LevelState::reset_for_tests();
   }
 
   // The house with level `number` set up, its start panel open and started.
@@ -87,7 +83,8 @@ class HouseStory : public testing_support::WorldFixture {
   LevelTimer& timer() { return *obj("UpBtn/Countdown").get_component<LevelTimer>(); }
   // Lets the level's time run out, then the failure window's 2 s.
   void run_out_of_time() {
-    timer().limits[static_cast<std::size_t>(LevelState::CurrentLevel - 1)] = 1;
+    timer().limits[static_cast<std::size_t>(ProcessState::of(world).LevelState.CurrentLevel - 1)] =
+        1;
     LevelTimer& t = timer();
     ASSERT_TRUE(t.running());
     run_for(t.remaining() + 2.2);
@@ -261,7 +258,7 @@ TEST_F(HouseStory, TheFailurePanelOffersARetryAVideoSkipAndTheWayBack) {
   EXPECT_TRUE(tap("failed/Resrat"));
   run_for(0.5);
   EXPECT_TRUE(active("CutsceneCam"));  // a new visit of the same level
-  EXPECT_EQ(LevelState::CurrentLevel, 4);
+  EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 4);
 }
 
 TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
@@ -293,7 +290,7 @@ TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
 
 TEST_F(HouseStory, TheSkipOfferCompletesOnceAndGoesToTheLevelSelection) {
   world.settings().set_int("SavedQuest", 6);
-  LevelState::failCounter = 1;
+  ProcessState::of(world).LevelState.failCounter = 1;
   play(7);
   run_out_of_time();
   ASSERT_TRUE(active("failSkip"));
@@ -308,7 +305,7 @@ TEST_F(HouseStory, TheSkipOfferCompletesOnceAndGoesToTheLevelSelection) {
 }
 
 TEST_F(HouseStory, NoThanksFallsBackToThePlainPanel) {
-  LevelState::failCounter = 1;
+  ProcessState::of(world).LevelState.failCounter = 1;
   play(2);
   run_out_of_time();
   EXPECT_TRUE(tap("failSkip/skipno"));
@@ -340,7 +337,7 @@ TEST_F(HouseStory, TheSuccessPanelAndTheRatingPanelOverTheThirdSuccess) {
   EXPECT_TRUE(tap("success/SuccessRestart"));
   EXPECT_EQ(stored("Level"), 3);
   run_for(0.5);
-  EXPECT_EQ(LevelState::CurrentLevel, 4);
+  EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 4);
 }
 
 TEST_F(HouseStory, TheRatingPanelClosesEitherWay) {

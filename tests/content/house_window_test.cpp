@@ -21,8 +21,8 @@
 #include "content/house/main_scene.h"
 #include "engine/mixer.h"
 #include "engine/world.h"
-#include "frontend/gameplay.h"
 #include "platform/joystick/cross_platform_input.h"
+#include "story/process_state.h"
 #include "support/window_child.h"
 
 namespace {
@@ -101,8 +101,9 @@ ChildRun shoot(int choice) {
 TEST(HouseWindowChild, WalksAndShoots) {
   const char* shot = env("BW_HOUSE_SHOT");
   if (!shot) GTEST_SKIP() << "the house window test's child process; runs only under HouseWindow";
-  gameplay::count = std::atoi(env("BW_HOUSE_CHOICE") ? env("BW_HOUSE_CHOICE") : "0");
   engine::World world;
+  ProcessState::of(world).gameplay.count =
+      std::atoi(env("BW_HOUSE_CHOICE") ? env("BW_HOUSE_CHOICE") : "0");
   world.log().set_echo_stderr(true);
   // The house and its cast only: what later parts open the scene with is theirs to show.
   ASSERT_NE(world.load_scene_now(content::kMainScene, content::build_house_core), nullptr);
@@ -120,7 +121,6 @@ TEST(HouseWindowChild, WalksAndShoots) {
   options.screenshot_after_frames = 3;
   options.screenshot_path = shot;
   EXPECT_EQ(app::run_window(world, options), 0);
-  gameplay::count = 0;
 }
 
 class HouseWindow : public testing::TestWithParam<int> {};

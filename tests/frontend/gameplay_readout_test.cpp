@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/world.h"
-#include "frontend/gameplay.h"
 #include "frontend/gameplay_readout.h"
 #include "platform/automation.h"
+#include "story/process_state.h"
 
 TEST(GameplayReadout, PublishesTheIndexAsItIsAtEachReading) {
   engine::World world;
@@ -18,7 +18,7 @@ TEST(GameplayReadout, PublishesTheIndexAsItIsAtEachReading) {
     return std::get<int>(fields->front().second);
   };
   EXPECT_EQ(read(), 0) << "0 when the process starts";
-  gameplay::count = 2;
+  ProcessState::of(world).gameplay.count = 2;
   EXPECT_EQ(read(), 2);
-  gameplay::count = 0;
+  ProcessState::of(world).gameplay.count = 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/platform_services.h"
 #include "services/ads_manager.h"
 #include "services/app_open_manager.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -350,8 +351,6 @@ TEST_F(LocalAdsTest, TheDriverSetsTheFillBeforeAndAfterTheNetworkRegisters) {
 // With the ad manager: the order of notifications, pauses and resumes as the game sees it
 
 TEST_F(LocalAdsTest, TheAdManagerSeesItsOwnVideoAsItsOwnAndTheNextReturnAsAReturn) {
-  AdsManager::chk = false;
-  AppOpenManager::Instance = nullptr;
   auto& services = world.service<platform::PlatformServices>();
   services.ads = ads;
   services.network = &network;
@@ -364,7 +363,7 @@ TEST_F(LocalAdsTest, TheAdManagerSeesItsOwnVideoAsItsOwnAndTheNextReturnAsARetur
     world.create_object("AppOpen").add_component<AppOpenManager>();
   });
   tick(1.2);  // started, initialised, everything loaded
-  AdsManager& m = *AdsManager::instance;
+  AdsManager& m = *ProcessState::of(world).AdsManager.instance;
   ASSERT_TRUE(ads->is_rewarded_ready("r"));
   ASSERT_TRUE(ads->is_app_open_ready(AppOpenManager::AppOpenAdUnitId));
   EXPECT_TRUE(ads->banner_visible());
@@ -375,7 +374,7 @@ TEST_F(LocalAdsTest, TheAdManagerSeesItsOwnVideoAsItsOwnAndTheNextReturnAsARetur
   ads->close();
   tick(kFrame);
   EXPECT_EQ(paid, 1);
-  EXPECT_FALSE(AdsManager::chk);
+  EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
   EXPECT_FALSE(world.log().contains("ShowOpenAd"));
   EXPECT_FALSE(ads->showing());
 

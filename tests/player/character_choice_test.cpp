@@ -1,5 +1,6 @@
-// The chosen index (gameplay::count) turned into the scene's state: which character and controls
-// are on, where the follow camera looks, which material and which per-character entry is used.
+// The chosen index (ProcessState::of(world).gameplay.count) turned into the scene's state: which
+// character and controls are on, where the follow camera looks, which material and which
+// per-character entry is used.
 
 #include <memory>
 #include <string>
@@ -9,11 +10,11 @@
 
 #include "engine/object.h"
 #include "engine/render.h"
-#include "frontend/gameplay.h"
 #include "player/active_object.h"
 #include "player/in_app_purchase_controller.h"
 #include "player/in_app_single_player_controller.h"
 #include "player/vehicle_camera.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ class CharacterChoice : public testing_support::WorldFixture,
   engine::MeshRenderer* badge = nullptr;
   ChoiceReader* reader = nullptr;
 
-  void TearDown() override { gameplay::count = 0; }
+  void TearDown() override { ProcessState::of(world).gameplay.count = 0; }
 
   void make() {
     build([&](engine::Scene& s) {
@@ -105,7 +106,7 @@ class CharacterChoice : public testing_support::WorldFixture,
 
 TEST_P(CharacterChoice, SwitchesOnTheChosenCharacterItsControlsAndTheCamera) {
   const ChoiceCase c = GetParam();
-  gameplay::count = c.index;
+  ProcessState::of(world).gameplay.count = c.index;
   make();
   frames(1);
   auto& choice = *world.find("GameManager")->get_component<inAppPurchaseController>();
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CharacterChoiceMissing, ReferencesThatAreNotThereAreSkipped) {
   engine::World world;
-  gameplay::count = 1;
+  ProcessState::of(world).gameplay.count = 1;
   engine::Object* second = nullptr;
   world.load_scene_now("Test", [&](engine::Scene& s) {
     second = &s.create_object("Second");
@@ -149,7 +150,7 @@ TEST(CharacterChoiceMissing, ReferencesThatAreNotThereAreSkipped) {
     s.create_object("Bare").add_component<InAppSinglePlayerController>();
   });
   world.frame(1.0 / 60);
-  gameplay::count = 0;
+  ProcessState::of(world).gameplay.count = 0;
   EXPECT_TRUE(second->active_self());
 }
 

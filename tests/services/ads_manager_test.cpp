@@ -17,6 +17,7 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "services/app_open_manager.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -36,8 +37,6 @@ class AdsManagerTest : public testing_support::WorldFixture {
   std::unique_ptr<platform::AndroidBridge> bridge;
 
   void SetUp() override {
-    AdsManager::chk = false;
-    AppOpenManager::Instance = nullptr;
     set_online(true);
     auto& services = world.service<platform::PlatformServices>();
     services.ads = &ads;
@@ -82,7 +81,7 @@ class AdsManagerTest : public testing_support::WorldFixture {
     frames(1);
     if (std::find(ads.calls.begin(), ads.calls.end(), "initialize") != ads.calls.end())
       ads.fire_initialized();
-    return *AdsManager::instance;
+    return *ProcessState::of(world).AdsManager.instance;
   }
 
   // Scaled seconds until the next load request of `format`, at most `limit`.
@@ -275,7 +274,7 @@ TEST_F(AdsManagerTest, RewardedNotLoadedShowsTheNoticeOnlyOnAndroid) {
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(ads.loads(AdFormat::Rewarded), loads);
     EXPECT_EQ(ads.shows(AdFormat::Rewarded), 0);
-    EXPECT_FALSE(AdsManager::chk);
+    EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
     const auto records = bridge->journal().notice_records();
     if (c.android) {
       ASSERT_EQ(records.size(), 1u);
@@ -299,7 +298,7 @@ TEST_F(AdsManagerTest, TheRewardCallbackRunsOnlyFromTheRewardNotification) {
   ads.set_ready(AdFormat::Rewarded, true);
   m.ShowRewardedAd([&] { paid.push_back("first"); });
   EXPECT_EQ(ads.shows(AdFormat::Rewarded), 1);
-  EXPECT_TRUE(AdsManager::chk);
+  EXPECT_TRUE(ProcessState::of(world).AdsManager.chk);
   ads.fire(AdFormat::Rewarded, AdEvent::Displayed);
   ads.fire(AdFormat::Rewarded, AdEvent::Hidden);
   EXPECT_TRUE(paid.empty());
@@ -352,7 +351,7 @@ TEST_F(AdsManagerTest, InterstitialShowsOnlyWhenReadyAndRunsItsCallbackOnClose) 
   m.ShowInterstitial([&] { ++closed; });
   EXPECT_EQ(ads.shows(AdFormat::Interstitial), 0);
   EXPECT_EQ(ads.loads(AdFormat::Interstitial), 1);
-  EXPECT_FALSE(AdsManager::chk);
+  EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
   EXPECT_TRUE(m.InGameAdCallBack);
 
   // Offline: the kept callback stays, nothing is shown.
@@ -366,7 +365,7 @@ TEST_F(AdsManagerTest, InterstitialShowsOnlyWhenReadyAndRunsItsCallbackOnClose) 
   // An empty callback: shown; on close nothing runs and the next one is asked for.
   m.ShowInterstitial({});
   EXPECT_EQ(ads.shows(AdFormat::Interstitial), 1);
-  EXPECT_TRUE(AdsManager::chk);
+  EXPECT_TRUE(ProcessState::of(world).AdsManager.chk);
   ads.fire(AdFormat::Interstitial, AdEvent::Hidden);
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(ads.loads(AdFormat::Interstitial), 2);
@@ -484,14 +483,14 @@ TEST_F(AdsManagerTest, AnOwnAdvertisementAbsorbsExactlyTheNextPauseAndResume) {
     ads.set_ready(AdFormat::AppOpen, true);
     const int app_open_shows = ads.shows(AdFormat::AppOpen);
     c.cause(m);
-    ASSERT_TRUE(AdsManager::chk);
+    ASSERT_TRUE(ProcessState::of(world).AdsManager.chk);
     std::size_t mark = world.log().size();
     world.send_app_pause(true);
     c.while_away();
     world.send_app_pause(false);
     EXPECT_EQ(log_since(mark),
               (std::vector<std::string>{"IN pause", "true", "IN pause", "true", "NoOpenad"}));
-    EXPECT_FALSE(AdsManager::chk);
+    EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
     EXPECT_EQ(ads.shows(AdFormat::AppOpen), app_open_shows);
 
     // The next plain trip to the background shows the app-open advertisement.
@@ -524,16 +523,21 @@ TEST_F(AdsManagerTest, WithoutAnAppOpenManagerAReturnWritesOnlyTheTwoLines) {
   EXPECT_EQ(ads.loads(AdFormat::AppOpen), 0);
 }
 
-TEST_F(AdsManagerTest, TheAppOpenAdvertisementOutlivesTheSceneOfItsManager) {
+// The app-open manager lives with its scene: once the scene is gone, the handle to it reads
+// empty and a return from the background shows and asks for nothing.
+TEST_F(AdsManagerTest, TheAppOpenAdvertisementEndsWithTheSceneOfItsManager) {
   start();
-  // The menu scene is left; the ad manager survives, the AppOpenManager does not.
   world.load_scene_now("Level", [](engine::Scene&) {});
   frames(1);
   ASSERT_EQ(world.find("AppOpen"), nullptr);
+  EXPECT_FALSE(ProcessState::of(world).AppOpenManager.Instance);
   ads.set_ready(AdFormat::AppOpen, true);
+  const std::size_t calls = ads.calls.size();
+  std::size_t mark = world.log().size();
   background_and_return();
-  EXPECT_EQ(ads.shows(AdFormat::AppOpen), 1);
-  EXPECT_EQ(ads.calls.back(), std::string("show app-open ") + AppOpenManager::AppOpenAdUnitId);
+  EXPECT_EQ(ads.shows(AdFormat::AppOpen), 0);
+  EXPECT_EQ(ads.calls.size(), calls);
+  EXPECT_EQ(log_since(mark), (std::vector<std::string>{"IN pause", "false", "IN pause", "false"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -551,7 +555,7 @@ TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstCarriesOn) {
     o.add_component<AdsManager>().InterstitialAdUnitId = "other-unit";
   });
   frames(1);
-  EXPECT_EQ(AdsManager::instance, &first);
+  EXPECT_EQ(ProcessState::of(world).AdsManager.instance, &first);
   EXPECT_EQ(world.find("AdsManager (copy)"), nullptr);
   EXPECT_NE(world.find("AdsManager"), nullptr);
   EXPECT_EQ(ads.calls.size(), calls);  // the copy started nothing

@@ -31,7 +31,7 @@ class GameManager : public HouseFixture {
 
 TEST_F(GameManager, StoredLevelZeroSetsUpLevelOneAndOpensTheStartPanelAfterSixSeconds) {
   start_level(1);
-  EXPECT_EQ(LevelState::CurrentLevel, 1);
+  EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 1);
   EXPECT_EQ(gm().level_id(), 1);
   EXPECT_TRUE(active("LevelManager/L1Objects"));
   EXPECT_TRUE(active("LevelManager/L1Specifics"));
@@ -73,17 +73,16 @@ TEST_F(GameManager, StartOkBringsUpTheControlsAndTheInstructions) {
 TEST_F(GameManager, StoredLevelOutsideTheStorySetsUpNothing) {
   for (int index : {17, -1, 2147483647}) {
     SCOPED_TRACE(index);
-    LevelState::reset_for_tests();
     visit(index);
     frames(1);
-    EXPECT_EQ(LevelState::CurrentLevel, 0);
+    EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 0);
     for (int n = 1; n <= 17; ++n) {
       EXPECT_FALSE(active(story_testing::n_name("LevelManager/L", n, "Objects")));
       EXPECT_FALSE(active(story_testing::n_name("LevelManager/L", n, "Specifics")));
     }
     EXPECT_FALSE(active("CutsceneCam"));
     // A cleared flag left over from elsewhere completes nothing.
-    LevelState::MakelevelCleared();
+    ProcessState::of(world).LevelState.MakelevelCleared();
     run_for(8);
     EXPECT_FALSE(active("start"));
     EXPECT_FALSE(active("success"));
@@ -126,7 +125,7 @@ TEST_F(GameManager, CompletingLevelFiveStoresProgressAndCoinsThenOpensTheSuccess
   EXPECT_EQ(stored("Level"), 5);
   EXPECT_EQ(stored("SavedQuest"), 5);
   EXPECT_EQ(stored("TotalScore"), 600);
-  EXPECT_FALSE(LevelState::level);
+  EXPECT_FALSE(ProcessState::of(world).LevelState.level);
   EXPECT_FALSE(active("m_InsPanel"));
   EXPECT_FALSE(active("success"));
   run_for(1.9);
@@ -160,10 +159,14 @@ TEST_F(GameManager, CompletingTheLastLevelLeavesNothingToPlay) {
   win_level(17);
   EXPECT_EQ(stored("Level"), 17);
   EXPECT_EQ(stored("SavedQuest"), 17);
-  LevelState::reset_for_tests();
   visit(stored("Level"));
   frames(1);
-  EXPECT_EQ(LevelState::CurrentLevel, 0);
+  // Nothing is set up: the flags keep what the last level left, and no level's objects show.
+  EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 17);
+  EXPECT_FALSE(active("LevelManager/L17Objects"));
+  EXPECT_FALSE(active("CutsceneCam"));
+  run_for(8);
+  EXPECT_FALSE(active("start"));
 }
 
 TEST_F(GameManager, ReplayingAnEarlierLevelNeverLowersTheUnlockedLevel) {
@@ -182,7 +185,7 @@ TEST_F(GameManager, SuccessRestartReplaysTheCompletedLevel) {
   run_for(0.5);  // the reload runs in the background
   ASSERT_NE(world.find_loaded_scene("MainScene"), nullptr);
   EXPECT_FALSE(active("success"));
-  EXPECT_EQ(LevelState::CurrentLevel, 5);
+  EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 5);
   EXPECT_EQ(gm().level_id(), 5);
   EXPECT_TRUE(active("LevelManager/L5Objects"));
 }
@@ -254,7 +257,7 @@ TEST_F(GameManager, SkipYesCompletesTheLevelOnceAndChangesNoPanel) {
   start_level(7);
   run_for(6.1);
   gm().startok();
-  LevelState::failCounter = 1;
+  ProcessState::of(world).LevelState.failCounter = 1;
   catalogue().failwindow();
   run_for(2.1);
   ASSERT_TRUE(active("failSkip"));
@@ -344,7 +347,7 @@ TEST_F(GameManager, FailurePanelsLeadBackAndForth) {
   start_level(2);
   run_for(6.1);
   gm().startok();
-  LevelState::failCounter = 1;
+  ProcessState::of(world).LevelState.failCounter = 1;
   catalogue().failwindow();
   run_for(2.1);
   ASSERT_TRUE(active("failSkip"));
@@ -375,7 +378,7 @@ TEST_F(GameManager, PauseFreezesTheLevelAndResumeBringsBackAllButTheInstructions
   // A success sequence started now waits for time to run again.
   catalogue().TriggerSuccess();
   run_for(10);
-  EXPECT_FALSE(LevelState::level);
+  EXPECT_FALSE(ProcessState::of(world).LevelState.level);
   EXPECT_EQ(stored("Level"), 1);
   gm().resume();
   EXPECT_FALSE(active("pause"));

@@ -26,8 +26,8 @@
 #include "story/cutscene_manager.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
 #include "story/level_timer.h"
+#include "story/process_state.h"
 #include "story/rating_prompt.h"
 #include "story/watchvideo.h"
 #include "support/world_fixture.h"
@@ -54,8 +54,6 @@ class HouseFixture : public testing_support::WorldFixture {
   static constexpr float kFlightSpeed = 2.0f;
 
   void SetUp() override {
-    LevelState::reset_for_tests();
-    RatingPrompt::reset_for_tests();
     world.service<platform::PlatformServices>().analytics = &analytics;
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
     world.register_scene("MainScene", [this](engine::Scene& s) { build_house(s); });
@@ -67,7 +65,6 @@ class HouseFixture : public testing_support::WorldFixture {
     services.analytics = nullptr;
     services.ads = nullptr;
     services.network = nullptr;
-    LevelState::reset_for_tests();
   }
 
   // An online device with the scripted ad SDK and the surviving ad manager, as the main menu

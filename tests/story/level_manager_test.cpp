@@ -72,7 +72,7 @@ TEST_F(Catalogue, EveryLevelPlacesTheCharacterSwitchesItsGroupsOnAndWritesItsTex
     character = catalogue().ground_player();
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->position(), story_testing::start_point_of(c.level));
-    EXPECT_EQ(LevelState::CurrentLevel, c.level);
+    EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, c.level);
     EXPECT_EQ(text("start/m_StartText").text, c.start);
     EXPECT_EQ(text("m_InsPanel/m_InsText").text, c.instruction);
     for (int other = 1; other <= 17; ++other) {
@@ -107,7 +107,7 @@ TEST_F(Catalogue, TriggeredMovesTheGuidanceOnForLevelsTwoToTen) {
 
 TEST_F(Catalogue, TriggeredUsesTheLevelsOwnGroupEvenWhenAnotherWasRecorded) {
   start_level(3);
-  LevelState::CurrentLevel = 4;  // as an item action might see it mid-level
+  ProcessState::of(world).LevelState.CurrentLevel = 4;  // as an item action might see it mid-level
   catalogue().Triggered();
   EXPECT_FALSE(obj("LevelManager/L4Specifics/Stage1").active_self());
   EXPECT_TRUE(obj("LevelManager/L4Specifics/Stage2").active_self());
@@ -132,7 +132,7 @@ TEST_F(Catalogue, TheSuccessSequenceQuietensTheSceneAndRaisesTheFlagThreeSeconds
   obj("Character").get_component<engine::Animator>()->play("Walk");
   obj("Character").get_component<engine::Animator>()->set_float("Vertical", 1);
   catalogue().TriggerSuccess();
-  EXPECT_FALSE(LevelState::isArrowNeeded());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.isArrowNeeded());
   auto* animator = obj("Character").get_component<engine::Animator>();
   EXPECT_TRUE(animator->is_in_state(0, "LastIdle"));
   EXPECT_EQ(animator->get_float("Vertical"), 0.0f);
@@ -148,7 +148,7 @@ TEST_F(Catalogue, TheSuccessSequenceQuietensTheSceneAndRaisesTheFlagThreeSeconds
   EXPECT_EQ(plays.back().source, "LevelManager");
   EXPECT_FLOAT_EQ(plays.back().volume, 1.0f);
   run_for(2.95);
-  EXPECT_FALSE(LevelState::level);
+  EXPECT_FALSE(ProcessState::of(world).LevelState.level);
   run_for(0.1);
   EXPECT_EQ(stored("Level"), 3);  // raised and handled within those frames
 }
@@ -165,8 +165,9 @@ TEST_F(Catalogue, TwoSuccessesASecondApartGiveTwoBurstsAndSoundsAndOneCompletion
   for (int i = 0; i < 60 * 5; ++i) {
     if (i == 60) catalogue().TriggerSuccess();
     frames(1);
-    if (LevelState::level && !was_up) raised_at.push_back(world.time().time - t0);
-    was_up = LevelState::level;
+    if (ProcessState::of(world).LevelState.level && !was_up)
+      raised_at.push_back(world.time().time - t0);
+    was_up = ProcessState::of(world).LevelState.level;
   }
   ASSERT_EQ(raised_at.size(), 2u);
   EXPECT_NEAR(raised_at[0], 3.0, 0.05);

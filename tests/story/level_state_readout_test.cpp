@@ -1,25 +1,23 @@
 #include <gmock/gmock.h>
 
 #include "platform/automation.h"
-#include "story/level_state.h"
 #include "story/level_state_readout.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 class LevelStateReadout : public testing_support::WorldFixture {
  protected:
-  void SetUp() override { LevelState::reset_for_tests(); }
-  void TearDown() override { LevelState::reset_for_tests(); }
 };
 
 TEST_F(LevelStateReadout, TheDriverReadsEveryFieldByNameAtTheMomentItAsks) {
   publish_level_state(world);
-  LevelState::MakelevelCleared();
-  LevelState::increasefailCounter();
-  LevelState::ArrowNotNeeded();
-  LevelState::CurrentLevel = 15;
-  LevelState::pointer = glm::vec3(2.0f, 0.5f, -4.0f);
+  ProcessState::of(world).LevelState.MakelevelCleared();
+  ProcessState::of(world).LevelState.increasefailCounter();
+  ProcessState::of(world).LevelState.ArrowNotNeeded();
+  ProcessState::of(world).LevelState.CurrentLevel = 15;
+  ProcessState::of(world).LevelState.pointer = glm::vec3(2.0f, 0.5f, -4.0f);
 
   const auto fields = world.service<platform::Automation>().read_state("levelState");
   ASSERT_TRUE(fields.has_value());

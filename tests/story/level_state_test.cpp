@@ -1,77 +1,101 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "story/level_state.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 class LevelStateTest : public testing_support::WorldFixture {
  protected:
-  void SetUp() override { LevelState::reset_for_tests(); }
-  void TearDown() override { LevelState::reset_for_tests(); }
+  LevelState& state() { return ProcessState::of(world).LevelState; }
 };
 
-TEST_F(LevelStateTest, StartsWithTheValuesOfAFreshProcess) {
-  EXPECT_FALSE(LevelState::level);
-  EXPECT_EQ(LevelState::failCounter, 0);
-  EXPECT_TRUE(LevelState::needarrow);
-  EXPECT_FALSE(LevelState::bike);
-  EXPECT_FALSE(LevelState::vehicle);
-  EXPECT_EQ(LevelState::CurrentLevel, 0);
-  EXPECT_EQ(LevelState::pointer, glm::vec3(0.0f));
+TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
+  // What one run leaves behind...
+  auto first = std::make_unique<engine::World>();
+  ProcessState& used = ProcessState::of(*first);
+  used.LevelState.MakelevelCleared();
+  used.LevelState.increasefailCounter();
+  used.LevelState.ArrowNotNeeded();
+  used.LevelState.bike = used.LevelState.vehicle = true;
+  used.LevelState.CurrentLevel = 9;
+  used.LevelState.pointer = glm::vec3(1, 2, 3);
+  used.gameplay.count = 2;
+  used.AdsManager.chk = true;
+  used.RatingPrompt.successes = 4;
+  used.RatingPrompt.offered = true;
+  first.reset();
+
+  // ...the next one never sees.
+  engine::World next;
+  const ProcessState& fresh = ProcessState::of(next);
+  EXPECT_FALSE(fresh.LevelState.level);
+  EXPECT_EQ(fresh.LevelState.failCounter, 0);
+  EXPECT_TRUE(fresh.LevelState.needarrow);
+  EXPECT_FALSE(fresh.LevelState.bike);
+  EXPECT_FALSE(fresh.LevelState.vehicle);
+  EXPECT_EQ(fresh.LevelState.CurrentLevel, 0);
+  EXPECT_EQ(fresh.LevelState.pointer, glm::vec3(0.0f));
+  EXPECT_EQ(fresh.gameplay.count, 0);
+  EXPECT_FALSE(fresh.AdsManager.chk);
+  EXPECT_FALSE(fresh.AdsManager.instance);
+  EXPECT_FALSE(fresh.AppOpenManager.Instance);
+  EXPECT_EQ(fresh.RatingPrompt.successes, 0);
+  EXPECT_FALSE(fresh.RatingPrompt.offered);
 }
 
 TEST_F(LevelStateTest, OperationsSetAndReportTheirFlags) {
   struct Step {
     const char* name;
-    std::function<void()> op;
+    std::function<void(LevelState&)> op;
     bool level, needarrow;
     int fail_counter;
   };
   // Applied in order; each row is the state after its operation.
   const std::vector<Step> steps = {
-      {"MakelevelCleared", LevelState::MakelevelCleared, true, true, 0},
-      {"MakelevelCleared again", LevelState::MakelevelCleared, true, true, 0},
-      {"ArrowNotNeeded", LevelState::ArrowNotNeeded, true, false, 0},
-      {"levelUncleared", LevelState::levelUncleared, false, false, 0},
-      {"increasefailCounter", LevelState::increasefailCounter, false, false, 1},
-      {"increasefailCounter", LevelState::increasefailCounter, false, false, 2},
-      {"makeArrowNeeded", LevelState::makeArrowNeeded, false, true, 2},
-      {"resetfailCounter", LevelState::resetfailCounter, false, true, 0},
+      {"MakelevelCleared", &LevelState::MakelevelCleared, true, true, 0},
+      {"MakelevelCleared again", &LevelState::MakelevelCleared, true, true, 0},
+      {"ArrowNotNeeded", &LevelState::ArrowNotNeeded, true, false, 0},
+      {"levelUncleared", &LevelState::levelUncleared, false, false, 0},
+      {"increasefailCounter", &LevelState::increasefailCounter, false, false, 1},
+      {"increasefailCounter", &LevelState::increasefailCounter, false, false, 2},
+      {"makeArrowNeeded", &LevelState::makeArrowNeeded, false, true, 2},
+      {"resetfailCounter", &LevelState::resetfailCounter, false, true, 0},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    s.op();
-    EXPECT_EQ(LevelState::levelCleared(), s.level);
-    EXPECT_EQ(LevelState::level, s.level);
-    EXPECT_EQ(LevelState::isArrowNeeded(), s.needarrow);
-    EXPECT_EQ(LevelState::needarrow, s.needarrow);
-    EXPECT_EQ(LevelState::getfailCounter(), s.fail_counter);
-    EXPECT_EQ(LevelState::failCounter, s.fail_counter);
+    s.op(state());
+    EXPECT_EQ(state().levelCleared(), s.level);
+    EXPECT_EQ(state().level, s.level);
+    EXPECT_EQ(state().isArrowNeeded(), s.needarrow);
+    EXPECT_EQ(state().needarrow, s.needarrow);
+    EXPECT_EQ(state().getfailCounter(), s.fail_counter);
+    EXPECT_EQ(state().failCounter, s.fail_counter);
   }
 }
 
 TEST_F(LevelStateTest, KeepsEveryValueWhenAnotherSceneLoads) {
   build([&](engine::Scene& s) { s.create_object("GameManager"); }, "MainScene");
-  LevelState::CurrentLevel = 12;
-  LevelState::pointer = glm::vec3(1.5f, -2.0f, 30.25f);
-  LevelState::MakelevelCleared();
-  LevelState::ArrowNotNeeded();
-  LevelState::increasefailCounter();
+  state().CurrentLevel = 12;
+  state().pointer = glm::vec3(1.5f, -2.0f, 30.25f);
+  state().MakelevelCleared();
+  state().ArrowNotNeeded();
+  state().increasefailCounter();
   world.set_build_list({"CrazyLevelScene"});
   world.register_scene("CrazyLevelScene", [](engine::Scene& s) { s.create_object("Levels"); });
   world.load_scene("CrazyLevelScene");
   frames(2);
   ASSERT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
-  EXPECT_EQ(LevelState::CurrentLevel, 12);
-  EXPECT_EQ(LevelState::pointer, glm::vec3(1.5f, -2.0f, 30.25f));
-  EXPECT_TRUE(LevelState::levelCleared());
-  EXPECT_FALSE(LevelState::isArrowNeeded());
-  EXPECT_EQ(LevelState::getfailCounter(), 1);
+  EXPECT_EQ(state().CurrentLevel, 12);
+  EXPECT_EQ(state().pointer, glm::vec3(1.5f, -2.0f, 30.25f));
+  EXPECT_TRUE(state().levelCleared());
+  EXPECT_FALSE(state().isArrowNeeded());
+  EXPECT_EQ(state().getfailCounter(), 1);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(TimeLimit, TheRatingPanelOpensOverTheThirdSuccessOfARunOnly) {
     EXPECT_EQ(active("rateus"), round == 3);
     if (round == 3) gm().later();
   }
-  EXPECT_EQ(RatingPrompt::successes_this_run(), 6);
+  EXPECT_EQ(ProcessState::of(world).RatingPrompt.successes, 6);
 }
 
 }  // namespace

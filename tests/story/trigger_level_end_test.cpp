@@ -59,10 +59,10 @@ TEST_F(LevelEndZone, DefaultZoneIgnoresABallAndEndsTheLevelForThePlayer) {
   move_into(*ball, zone->object());
   EXPECT_TRUE(marker_on(*zone));
   EXPECT_EQ(freeze_of(*ball), RigidBody::FreezeNone);
-  EXPECT_TRUE(LevelState::isArrowNeeded());
+  EXPECT_TRUE(ProcessState::of(world).LevelState.isArrowNeeded());
   EXPECT_FALSE(catalogue().success_started());
   run_for(4);
-  EXPECT_FALSE(LevelState::levelCleared());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.levelCleared());
 
   // The player runs in and stops dead where the zone caught it.
   player->get_component<RigidBody>()->set_velocity({2, 0, 0});
@@ -73,14 +73,14 @@ TEST_F(LevelEndZone, DefaultZoneIgnoresABallAndEndsTheLevelForThePlayer) {
   const glm::vec3 caught = player->position();
   frames(30);
   EXPECT_LT(glm::distance(player->position(), caught), 1e-4f);
-  EXPECT_FALSE(LevelState::isArrowNeeded());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.isArrowNeeded());
   EXPECT_TRUE(catalogue().success_started());
   EXPECT_EQ(log_count("Triggered"), 0);
 
   run_for(2.8 - 30 * kFrame);
-  EXPECT_FALSE(LevelState::levelCleared());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.levelCleared());
   run_for(0.4);
-  EXPECT_TRUE(LevelState::levelCleared());
+  EXPECT_TRUE(ProcessState::of(world).LevelState.levelCleared());
 }
 
 // Who sets a zone off, by how it is set up. A level-end zone goes by tag or by layer as told; a
@@ -120,8 +120,9 @@ TEST_F(LevelEndZone, DetectionDecidesWhichBodiesSetTheZoneOff) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LevelState::reset_for_tests();
-    LevelState::CurrentLevel = 3;
+    // Each case is a level start, as the game manager makes it.
+    ProcessState::of(world).LevelState.makeArrowNeeded();
+    ProcessState::of(world).LevelState.CurrentLevel = 3;
     const std::size_t log_from = world.log().size();
     TriggerLevelEnd* zone = nullptr;
     engine::Object* b = nullptr;
@@ -133,7 +134,7 @@ TEST_F(LevelEndZone, DetectionDecidesWhichBodiesSetTheZoneOff) {
     move_into(*b, zone->object());
 
     EXPECT_EQ(marker_on(*zone), !c.fires);
-    EXPECT_EQ(LevelState::isArrowNeeded(), !c.fires);
+    EXPECT_EQ(ProcessState::of(world).LevelState.isArrowNeeded(), !c.fires);
     const bool ends = c.fires && c.call == CallType::LEVEL_END;
     const bool stages = c.fires && c.call == CallType::LEVEL_MANAGER;
     EXPECT_EQ(catalogue().success_started(), ends);
@@ -146,7 +147,7 @@ TEST_F(LevelEndZone, DetectionDecidesWhichBodiesSetTheZoneOff) {
 }
 
 TEST_F(LevelEndZone, StageZoneEnteredTwiceReportsTwiceAndTheSecondChangesNothing) {
-  LevelState::CurrentLevel = 3;
+  ProcessState::of(world).LevelState.CurrentLevel = 3;
   TriggerLevelEnd* zone = nullptr;
   engine::Object* player = nullptr;
   build_scene([&](engine::Scene& s, engine::Object& zones) {
@@ -155,11 +156,11 @@ TEST_F(LevelEndZone, StageZoneEnteredTwiceReportsTwiceAndTheSecondChangesNothing
   });
   move_into(*player, zone->object());
   move_away(*player);
-  LevelState::makeArrowNeeded();
+  ProcessState::of(world).LevelState.makeArrowNeeded();
   move_into(*player, zone->object());
 
   EXPECT_EQ(log_count("Triggered"), 2);
-  EXPECT_FALSE(LevelState::isArrowNeeded());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.isArrowNeeded());
   EXPECT_FALSE(stage_active("Stage1"));
   EXPECT_TRUE(stage_active("Stage2"));
   EXPECT_FALSE(marker_on(*zone));
@@ -171,7 +172,7 @@ TEST_F(LevelEndZone, StageZoneEnteredTwiceReportsTwiceAndTheSecondChangesNothing
 // The stage path reports to the nearest catalogue on or above the zone, as found when the zone
 // was created; the level-end path asks for the level catalogue itself, found when it fires.
 TEST_F(LevelEndZone, StageZonesReportToTheNearestCatalogueAndLevelEndZonesToTheLevelCatalogue) {
-  LevelState::CurrentLevel = 3;
+  ProcessState::of(world).LevelState.CurrentLevel = 3;
   RecordingCatalogue* nearest = nullptr;
   TriggerLevelEnd *stage = nullptr, *end = nullptr;
   engine::Object* player = nullptr;
@@ -255,10 +256,10 @@ TEST_F(LevelEndZone, LayerZoneWithNoRigidBodyToStopStillEndsTheLevel) {
   EXPECT_EQ(freeze_of(*rider), RigidBody::FreezeNone);
   EXPECT_TRUE(world.log().contains("TriggerLevelEnd: Feet has no rigid body to stop"));
   EXPECT_FALSE(marker_on(*zone));
-  EXPECT_FALSE(LevelState::isArrowNeeded());
+  EXPECT_FALSE(ProcessState::of(world).LevelState.isArrowNeeded());
   EXPECT_TRUE(catalogue().success_started());
   run_for(3.1);
-  EXPECT_TRUE(LevelState::levelCleared());
+  EXPECT_TRUE(ProcessState::of(world).LevelState.levelCleared());
 }
 
 }  // namespace

@@ -15,16 +15,13 @@
 #include "engine/rigid_body.h"
 #include "engine/world.h"
 #include "story/level_manager.h"
-#include "story/level_state.h"
+#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace zone_testing {
 
 class ZoneFixture : public testing_support::WorldFixture {
  protected:
-  void SetUp() override { LevelState::reset_for_tests(); }
-  void TearDown() override { LevelState::reset_for_tests(); }
-
   // Builds the scene; `fill` adds zones below `zones` and bodies anywhere.
   void build_scene(const std::function<void(engine::Scene&, engine::Object& zones)>& fill) {
     build([&](engine::Scene& s) {

@@ -1,0 +1,7 @@
+#include "story/process_state.h"
+
+#include "engine/world.h"
+
+ProcessState& ProcessState::of(engine::World& world) {
+  return world.process_record<ProcessState>();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The game's process-wide fields: the values its design keeps in statics because they outlive
+// every scene (the house scene is rebuilt for each level, the surviving managers stay). They all
+// live in this one record, which the World owns: a new World starts from the values of a fresh
+// process, so nothing needs resetting between tests. Each class's fields sit under the class's
+// own name, so code reads as the design does:
+//
+//   ProcessState::of(world()).LevelState.CurrentLevel
+//   ProcessState::of(world()).gameplay.count
+//   ProcessState::of(world()).AdsManager.chk
+//
+// A new process-wide field is one line here, under its class's name.
+
+#include <cstdint>
+
+#include "engine/ref.h"
+#include "story/level_state.h"
+
+namespace engine {
+class World;
+}
+
+class AdsManager;
+class AppOpenManager;
+
+struct ProcessState {
+  ::LevelState LevelState;
+
+  struct {
+    // Index (0, 1 or 2) of the character shown when the player left the shop; never stored.
+    // Only the shop writes it; the house scene reads it to pick its per-character objects.
+    int32_t count = 0;
+  } gameplay;
+
+  struct {
+    // The one live ad manager: set by the first one created, empty until then and once it is
+    // gone.
+    engine::Ref<::AdsManager> instance;
+    // One of our own advertisements is taking the app to the background; never stored.
+    bool chk = false;
+  } AdsManager;
+
+  struct {
+    // The last app-open manager created; empty once its scene is gone.
+    engine::Ref<::AppOpenManager> Instance;
+  } AppOpenManager;
+
+  struct {
+    // Success panels opened in this run, and whether the rating panel has been offered.
+    int successes = 0;
+    bool offered = false;
+  } RatingPrompt;
+
+  static ProcessState& of(engine::World& world);
+};
