@@ -23,9 +23,10 @@ if grep -qx '#! stdin' "$script"; then source_arg=-; fi
 runner=()
 mode=--headless
 if grep -qx '#! window' "$script"; then
+  # A window scenario that cannot open its window has shown nothing: that is a failure.
   if ! command -v xvfb-run >/dev/null; then
-    echo "xvfb-run is not installed (scripts/deps.sh installs it): skipped"
-    exit 0
+    echo "FAIL: a window scenario needs xvfb-run, which is not installed (scripts/deps.sh installs it)"
+    exit 1
   fi
   # Mesa and libdbus leak on purpose inside GL programs.
   export ASAN_OPTIONS=detect_leaks=0
@@ -44,10 +45,7 @@ set -e
 fail() {
   echo "FAIL: $*"
   echo "--- stdout"
-  while IFS= read -r file; do
-  head -c 8 "$data/$file" 2>/dev/null | grep -q 'PNG' || fail "no PNG file $file"
-done < <(sed -n 's/^#! expect-png: //p' "$script")
-cat "$data/stdout"
+  cat "$data/stdout"
   echo "--- stderr"
   cat "$data/stderr"
   exit 1
