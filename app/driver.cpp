@@ -64,52 +64,6 @@ std::string seconds_text(double s) {
   return buf;
 }
 
-// Each form: the words after the command word, and the usage shown when they do not fit.
-struct Form {
-  Op op;
-  std::size_t min_args, max_args;
-  const char* usage;
-};
-
-const std::map<std::string, Form>& forms() {
-  static const std::map<std::string, Form> table = {
-      {"frames", {Op::Frames, 1, 1, "frames N"}},
-      {"wait", {Op::Wait, 1, 1, "wait S"}},
-      {"until", {Op::Until, 3, 3, "until NAME active|inactive S"}},
-      {"tap", {Op::Tap, 1, 1, "tap NAME"}},
-      {"stick", {Op::Stick, 2, 2, "stick X Y"}},
-      {"key", {Op::Key, 1, 1, "key K"}},
-      {"background", {Op::Background, 0, 0, "background"}},
-      {"foreground", {Op::Foreground, 0, 0, "foreground"}},
-      {"online", {Op::Online, 0, 0, "online"}},
-      {"offline", {Op::Offline, 0, 0, "offline"}},
-      {"setting", {Op::Setting, 2, 2, "setting KEY V"}},
-      {"ads", {Op::AdsFill, 2, 2, "ads fill on|off"}},
-      {"ad", {Op::AdWatch, 1, 1, "ad watch|close|click"}},
-      {"walkto", {Op::WalkTo, 1, 1, "walkto NAME"}},
-      {"solve", {Op::Solve, 0, 0, "solve"}},
-      {"query", {Op::Query, 1, 1, "query NAME"}},
-      {"state", {Op::State, 0, 0, "state"}},
-      {"log", {Op::Log, 0, 0, "log"}},
-      {"events", {Op::Events, 0, 0, "events"}},
-      {"screenshot", {Op::Screenshot, 1, 1, "screenshot FILE"}},
-  };
-  return table;
-}
-
-const std::map<std::string, Form>& expect_forms() {
-  static const std::map<std::string, Form> table = {
-      {"active", {Op::ExpectActive, 1, 1, "expect active NAME"}},
-      {"inactive", {Op::ExpectInactive, 1, 1, "expect inactive NAME"}},
-      {"text", {Op::ExpectText, 2, 2, "expect text NAME \"T\""}},
-      {"setting", {Op::ExpectSetting, 2, 2, "expect setting KEY V"}},
-      {"scene", {Op::ExpectScene, 1, 1, "expect scene NAME"}},
-      {"log", {Op::ExpectLog, 1, 1, "expect log \"L\""}},
-      {"event", {Op::ExpectEvent, 1, 3, "expect event NAME [PARAM V]"}},
-  };
-  return table;
-}
-
 std::string key_list() {
   std::string out;
   for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k)
@@ -117,9 +71,238 @@ std::string key_list() {
   return out;
 }
 
+// What a command's parser has to hand: the words after the command word, the command it fills
+// in, and the usage to quote when the words do not fit.
+struct Words {
+  const std::vector<std::string>& args;
+  Command& out;
+  std::string& why;
+  const char* usage;
+
+  bool bad(const std::string& what) const {
+    why = what + " (usage: " + usage + ")";
+    return false;
+  }
+};
+
+using Parser = bool (*)(const Words& w);
+
+// A command whose one word is a NAME (or KEY, FILE).
+bool name_only(const Words& w) {
+  w.out.name = w.args[0];
+  return true;
+}
+
+bool parse_frames(const Words& w) {
+  if (!parse_long(w.args[0], 0, 100'000'000, w.out.count))
+    return w.bad("frames needs a whole number of frames, not '" + w.args[0] + "'");
+  return true;
+}
+
+bool parse_wait(const Words& w) {
+  if (!parse_decimal(w.args[0], 0, 1e7, w.out.seconds))
+    return w.bad("wait needs seconds, not '" + w.args[0] + "'");
+  return true;
+}
+
+bool parse_until(const Words& w) {
+  w.out.name = w.args[0];
+  if (w.args[1] != "active" && w.args[1] != "inactive")
+    return w.bad("until needs active or inactive, not '" + w.args[1] + "'");
+  w.out.flag = w.args[1] == "active";
+  if (!parse_decimal(w.args[2], 0, 1e7, w.out.seconds))
+    return w.bad("until needs a time-out in seconds, not '" + w.args[2] + "'");
+  return true;
+}
+
+bool parse_stick(const Words& w) {
+  double x = 0, y = 0;
+  if (!parse_decimal(w.args[0], -1, 1, x) || !parse_decimal(w.args[1], -1, 1, y))
+    return w.bad("stick needs X and Y from -1 to 1, not '" + w.args[0] + " " + w.args[1] + "'");
+  w.out.x = static_cast<float>(x);
+  w.out.y = static_cast<float>(y);
+  return true;
+}
+
+bool parse_key(const Words& w) {
+  auto key = engine::key_from_name(w.args[0]);
+  if (!key) return w.bad("unknown key '" + w.args[0] + "' (keys: " + key_list() + ")");
+  w.out.key = *key;
+  w.out.name = engine::key_name(*key);
+  return true;
+}
+
+// setting KEY V and expect setting KEY V.
+bool parse_setting(const Words& w) {
+  w.out.name = w.args[0];
+  if (!parse_long(w.args[1], INT32_MIN, INT32_MAX, w.out.count))
+    return w.bad("a setting is a signed 32-bit whole number, not '" + w.args[1] + "'");
+  return true;
+}
+
+bool parse_ads(const Words& w) {
+  if (w.args[0] != "fill" || (w.args[1] != "on" && w.args[1] != "off"))
+    return w.bad("unknown ads command '" + w.args[0] + " " + w.args[1] + "'");
+  w.out.flag = w.args[1] == "on";
+  return true;
+}
+
+bool parse_ad(const Words& w) {
+  if (w.args[0] == "watch") return true;
+  if (w.args[0] == "close") {
+    w.out.op = Op::AdClose;
+    return true;
+  }
+  if (w.args[0] == "click") {
+    w.out.op = Op::AdClick;
+    return true;
+  }
+  return w.bad("unknown ad command '" + w.args[0] + "'");
+}
+
+bool parse_expect_text(const Words& w) {
+  w.out.name = w.args[0];
+  w.out.text = w.args[1];
+  return true;
+}
+
+bool parse_expect_log(const Words& w) {
+  w.out.text = w.args[0];
+  return true;
+}
+
+bool parse_expect_event(const Words& w) {
+  if (w.args.size() == 2) {
+    w.why = std::string("usage: ") + w.usage;
+    return false;
+  }
+  w.out.name = w.args[0];
+  if (w.args.size() == 3) {
+    w.out.text = w.args[1];
+    w.out.value = w.args[2];
+  }
+  return true;
+}
+
 }  // namespace
 
+// One kind of command: its words, how they are read, and what runs it. `ops` lists the commands
+// it makes (the first unless its parser picks another).
+struct Driver::Kind {
+  const char* word;  // after "expect" for the expectations
+  std::vector<Op> ops;
+  std::size_t min_args, max_args;
+  const char* usage;
+  Parser parse;  // null: no words to read
+  bool (Driver::*run)(const Command&, std::string&);
+  // Builds the start scene first (everything that looks at or runs the game).
+  bool needs_game = true;
+  // An input for the next frame; a frame runs first if none has yet.
+  bool input = false;
+};
+
+const std::vector<Driver::Kind>& Driver::commands() {
+  static const std::vector<Kind> table = {
+      {"frames", {Op::Frames}, 1, 1, "frames N", parse_frames, &Driver::do_frames},
+      {"wait", {Op::Wait}, 1, 1, "wait S", parse_wait, &Driver::do_wait},
+      {"until", {Op::Until}, 3, 3, "until NAME active|inactive S", parse_until, &Driver::do_until},
+      {"tap", {Op::Tap}, 1, 1, "tap NAME", name_only, &Driver::do_tap, true, true},
+      {"stick", {Op::Stick}, 2, 2, "stick X Y", parse_stick, &Driver::do_stick, false},
+      {"key", {Op::Key}, 1, 1, "key K", parse_key, &Driver::do_key, true, true},
+      {"background", {Op::Background}, 0, 0, "background", nullptr, &Driver::do_background},
+      {"foreground", {Op::Foreground}, 0, 0, "foreground", nullptr, &Driver::do_foreground},
+      {"online", {Op::Online}, 0, 0, "online", nullptr, &Driver::do_online, false},
+      {"offline", {Op::Offline}, 0, 0, "offline", nullptr, &Driver::do_offline, false},
+      {"setting", {Op::Setting}, 2, 2, "setting KEY V", parse_setting, &Driver::do_setting, false},
+      {"ads", {Op::AdsFill}, 2, 2, "ads fill on|off", parse_ads, &Driver::do_ads_fill, false},
+      {"ad",
+       {Op::AdWatch, Op::AdClose, Op::AdClick},
+       1,
+       1,
+       "ad watch|close|click",
+       parse_ad,
+       &Driver::do_ad,
+       true,
+       true},
+      {"walkto", {Op::WalkTo}, 1, 1, "walkto NAME", name_only, &Driver::do_walkto},
+      {"solve", {Op::Solve}, 0, 0, "solve", nullptr, &Driver::do_solve},
+      {"query", {Op::Query}, 1, 1, "query NAME", name_only, &Driver::do_query},
+      {"state", {Op::State}, 0, 0, "state", nullptr, &Driver::do_state, false},
+      {"log", {Op::Log}, 0, 0, "log", nullptr, &Driver::do_log, false},
+      {"events", {Op::Events}, 0, 0, "events", nullptr, &Driver::do_events, false},
+      {"screenshot", {Op::Screenshot}, 1, 1, "screenshot FILE", name_only, &Driver::do_screenshot},
+  };
+  return table;
+}
+
+const std::vector<Driver::Kind>& Driver::expectations() {
+  static const std::vector<Kind> table = {
+      {"active",
+       {Op::ExpectActive},
+       1,
+       1,
+       "expect active NAME",
+       name_only,
+       &Driver::do_expect_active},
+      {"inactive",
+       {Op::ExpectInactive},
+       1,
+       1,
+       "expect inactive NAME",
+       name_only,
+       &Driver::do_expect_inactive},
+      {"text",
+       {Op::ExpectText},
+       2,
+       2,
+       "expect text NAME \"T\"",
+       parse_expect_text,
+       &Driver::do_expect_text},
+      {"setting",
+       {Op::ExpectSetting},
+       2,
+       2,
+       "expect setting KEY V",
+       parse_setting,
+       &Driver::do_expect_setting,
+       false},
+      {"scene", {Op::ExpectScene}, 1, 1, "expect scene NAME", name_only, &Driver::do_expect_scene},
+      {"log",
+       {Op::ExpectLog},
+       1,
+       1,
+       "expect log \"L\"",
+       parse_expect_log,
+       &Driver::do_expect_log,
+       false},
+      {"event",
+       {Op::ExpectEvent},
+       1,
+       3,
+       "expect event NAME [PARAM V]",
+       parse_expect_event,
+       &Driver::do_expect_event,
+       false},
+  };
+  return table;
+}
+
+const Driver::Kind& Driver::kind_of(Op op) {
+  static const std::map<Op, const Kind*> by_op = [] {
+    std::map<Op, const Kind*> m;
+    for (const auto* table : {&commands(), &expectations()})
+      for (const Kind& k : *table)
+        for (Op o : k.ops) m[o] = &k;
+    return m;
+  }();
+  return *by_op.at(op);
+}
+
 bool compile_command(const ScriptLine& line, Command& out, std::string& why) {
+  return Driver::compile(line, out, why);
+}
+
+bool Driver::compile(const ScriptLine& line, Command& out, std::string& why) {
   out = Command{};
   out.line = line.number;
   if (line.words.empty()) {
@@ -128,119 +311,31 @@ bool compile_command(const ScriptLine& line, Command& out, std::string& why) {
   }
   const std::string& verb = line.words[0];
   std::vector<std::string> args(line.words.begin() + 1, line.words.end());
-  const Form* form = nullptr;
+  const std::vector<Kind>* table = &commands();
   if (verb == "expect") {
     if (args.empty()) {
       why = "expect what? (active, inactive, text, setting, scene, log, event)";
       return false;
     }
-    auto it = expect_forms().find(args[0]);
-    if (it == expect_forms().end()) {
-      why = "unknown expectation '" + args[0] +
-            "' (active, inactive, text, setting, scene, log, event)";
-      return false;
-    }
-    form = &it->second;
-    args.erase(args.begin());
-  } else {
-    auto it = forms().find(verb);
-    if (it == forms().end()) {
-      why = "unknown command '" + verb + "'";
-      return false;
-    }
-    form = &it->second;
+    table = &expectations();
   }
-  if (args.size() < form->min_args || args.size() > form->max_args ||
-      (form->op == Op::ExpectEvent && args.size() == 2)) {
-    why = std::string("usage: ") + form->usage;
+  const std::string& word = table == &commands() ? verb : args[0];
+  const Kind* kind = nullptr;
+  for (const Kind& k : *table)
+    if (word == k.word) kind = &k;
+  if (!kind) {
+    why = table == &commands() ? "unknown command '" + verb + "'"
+                               : "unknown expectation '" + args[0] +
+                                     "' (active, inactive, text, setting, scene, log, event)";
     return false;
   }
-  out.op = form->op;
-  auto bad = [&](const std::string& what) {
-    why = what + " (usage: " + form->usage + ")";
+  if (table == &expectations()) args.erase(args.begin());
+  if (args.size() < kind->min_args || args.size() > kind->max_args) {
+    why = std::string("usage: ") + kind->usage;
     return false;
-  };
-
-  switch (form->op) {
-    case Op::Frames:
-      if (!parse_long(args[0], 0, 100'000'000, out.count))
-        return bad("frames needs a whole number of frames, not '" + args[0] + "'");
-      return true;
-    case Op::Wait:
-      if (!parse_decimal(args[0], 0, 1e7, out.seconds))
-        return bad("wait needs seconds, not '" + args[0] + "'");
-      return true;
-    case Op::Until:
-      out.name = args[0];
-      if (args[1] != "active" && args[1] != "inactive")
-        return bad("until needs active or inactive, not '" + args[1] + "'");
-      out.flag = args[1] == "active";
-      if (!parse_decimal(args[2], 0, 1e7, out.seconds))
-        return bad("until needs a time-out in seconds, not '" + args[2] + "'");
-      return true;
-    case Op::Stick: {
-      double x = 0, y = 0;
-      if (!parse_decimal(args[0], -1, 1, x) || !parse_decimal(args[1], -1, 1, y))
-        return bad("stick needs X and Y from -1 to 1, not '" + args[0] + " " + args[1] + "'");
-      out.x = static_cast<float>(x);
-      out.y = static_cast<float>(y);
-      return true;
-    }
-    case Op::Key: {
-      auto key = engine::key_from_name(args[0]);
-      if (!key) return bad("unknown key '" + args[0] + "' (keys: " + key_list() + ")");
-      out.key = *key;
-      out.name = engine::key_name(*key);
-      return true;
-    }
-    case Op::Setting:
-    case Op::ExpectSetting:
-      out.name = args[0];
-      if (!parse_long(args[1], INT32_MIN, INT32_MAX, out.count))
-        return bad("a setting is a signed 32-bit whole number, not '" + args[1] + "'");
-      return true;
-    case Op::AdsFill:
-      if (args[0] != "fill" || (args[1] != "on" && args[1] != "off"))
-        return bad("unknown ads command '" + args[0] + " " + args[1] + "'");
-      out.flag = args[1] == "on";
-      return true;
-    case Op::AdWatch:
-      if (args[0] == "watch") return true;
-      if (args[0] == "close") {
-        out.op = Op::AdClose;
-        return true;
-      }
-      if (args[0] == "click") {
-        out.op = Op::AdClick;
-        return true;
-      }
-      return bad("unknown ad command '" + args[0] + "'");
-    case Op::ExpectText:
-      out.name = args[0];
-      out.text = args[1];
-      return true;
-    case Op::ExpectLog:
-      out.text = args[0];
-      return true;
-    case Op::ExpectEvent:
-      out.name = args[0];
-      if (args.size() == 3) {
-        out.text = args[1];
-        out.value = args[2];
-      }
-      return true;
-    case Op::Tap:
-    case Op::WalkTo:
-    case Op::Query:
-    case Op::ExpectActive:
-    case Op::ExpectInactive:
-    case Op::ExpectScene:
-    case Op::Screenshot:
-      out.name = args[0];
-      return true;
-    default:
-      return true;
   }
+  out.op = kind->ops.front();
+  return !kind->parse || kind->parse(Words{args, out, why, kind->usage});
 }
 
 Driver::Driver(Game& game, FrameStep step, std::ostream& out)
@@ -272,24 +367,16 @@ int Driver::run_script(std::string_view text, std::ostream& err) {
   return 0;
 }
 
-bool Driver::needs_game(Op op) const {
-  switch (op) {
-    case Op::Setting:
-    case Op::AdsFill:
-    case Op::Online:
-    case Op::Offline:
-    case Op::Stick:
-    case Op::Log:
-    case Op::Events:
-    case Op::State:
-    case Op::ExpectSetting:
-    case Op::ExpectLog:
-    case Op::ExpectEvent:
-      return false;
-    default:
-      return true;
-  }
+bool Driver::execute(const Command& c, std::string& why) {
+  const Kind& kind = kind_of(c.op);
+  if (kind.needs_game) game_.start();
+  // Notices asked for in the last frame are shown by now, and their log lines written.
+  game_.settle();
+  if (kind.input && game_.world().time().frame == 0 && !frame(why)) return false;
+  return (this->*kind.run)(c, why);
 }
+
+// ---- Running frames
 
 bool Driver::frame(std::string& why) {
   double dt = 0;
@@ -307,23 +394,6 @@ bool Driver::step_frame(double& dt, std::string& why) {
     return false;
   }
   dt = *took;
-  return true;
-}
-
-bool Driver::run_frames(long n, std::string& why) {
-  for (long i = 0; i < n; ++i)
-    if (!frame(why)) return false;
-  return true;
-}
-
-bool Driver::run_for(double seconds, std::string& why) {
-  // A hair of slack, so 1 s at 1/60 s a frame is 60 frames and not 61.
-  double t = 0;
-  while (t + 1e-9 < seconds) {
-    double dt = 0;
-    if (!step_frame(dt, why)) return false;
-    t += dt;
-  }
   return true;
 }
 
@@ -350,9 +420,17 @@ bool Driver::run_task(PlayTask& task, double timeout, const std::string& what, s
   }
 }
 
+// ---- Looking at the game
+
 engine::Object* Driver::lookup(const std::string& name) {
   engine::Object* o = find_named(game_.world(), name);
   if (o) seen_names_.insert(name);
+  return o;
+}
+
+engine::Object* Driver::lookup(const std::string& name, std::string& why) {
+  engine::Object* o = lookup(name);
+  if (!o) why = "no object named " + name;
   return o;
 }
 
@@ -379,7 +457,97 @@ bool Driver::expect_activity(const Command& c, bool active, std::string& why) {
   return false;
 }
 
-bool Driver::ad_command(const Command& c, std::string& why) {
+// ---- The commands, one handler each
+
+bool Driver::do_frames(const Command& c, std::string& why) {
+  for (long i = 0; i < c.count; ++i)
+    if (!frame(why)) return false;
+  return true;
+}
+
+bool Driver::do_wait(const Command& c, std::string& why) {
+  // A hair of slack, so 1 s at 1/60 s a frame is 60 frames and not 61.
+  double t = 0;
+  while (t + 1e-9 < c.seconds) {
+    double dt = 0;
+    if (!step_frame(dt, why)) return false;
+    t += dt;
+  }
+  return true;
+}
+
+bool Driver::do_until(const Command& c, std::string& why) {
+  double t = 0;
+  while (true) {
+    const auto now = is_active(c.name);
+    if (now && *now == c.flag) return true;
+    if (t + 1e-9 >= c.seconds) {
+      if (!now)
+        why = "no object named " + c.name + " within " + seconds_text(c.seconds) + " s";
+      else
+        why = c.name + " still " + (c.flag ? "inactive" : "active") + " after " +
+              seconds_text(c.seconds) + " s";
+      return false;
+    }
+    double dt = 0;
+    if (!step_frame(dt, why)) return false;
+    t += dt;
+  }
+}
+
+bool Driver::do_tap(const Command& c, std::string& why) {
+  engine::Object* o = lookup(c.name, why);
+  if (!o) return false;
+  auto* button = o->get_component<engine::Button>();
+  if (!button) {
+    why = c.name + " has no button";
+    return false;
+  }
+  if (!autoplayer_.tap(*button, why)) return false;
+  return frame(why);
+}
+
+bool Driver::do_stick(const Command& c, std::string&) {
+  autoplayer_.set_stick({c.x, c.y});
+  return true;
+}
+
+bool Driver::do_key(const Command& c, std::string& why) {
+  autoplayer_.tap_key(c.key);
+  return frame(why);
+}
+
+bool Driver::do_background(const Command&, std::string&) {
+  game_.world().send_app_pause(true);
+  return true;
+}
+
+bool Driver::do_foreground(const Command&, std::string&) {
+  game_.world().send_app_pause(false);
+  return true;
+}
+
+bool Driver::do_online(const Command&, std::string&) {
+  game_.network().set_override(platform::Reachability::ViaLocalNetwork);
+  return true;
+}
+
+bool Driver::do_offline(const Command&, std::string&) {
+  game_.network().set_override(platform::Reachability::NotReachable);
+  return true;
+}
+
+bool Driver::do_setting(const Command& c, std::string&) {
+  game_.world().settings().set_int(c.name, static_cast<int32_t>(c.count));
+  return true;
+}
+
+bool Driver::do_ads_fill(const Command& c, std::string&) {
+  game_.world().service<platform::Automation>().set_ad_fill(c.flag);
+  return true;
+}
+
+bool Driver::do_ad(const Command& c, std::string& why) {
   platform::AdAutomation* ads = game_.world().service<platform::Automation>().ad_hook();
   if (!ads || !ads->showing()) {
     why = "no advertisement is showing";
@@ -394,197 +562,121 @@ bool Driver::ad_command(const Command& c, std::string& why) {
   return frame(why);
 }
 
-void Driver::print_log() {
+bool Driver::do_walkto(const Command& c, std::string& why) {
+  engine::Object* o = lookup(c.name, why);
+  if (!o) return false;
+  auto task = autoplayer_.walk_to(*o);
+  return run_task(*task, walk_timeout, "walkto " + c.name, why);
+}
+
+bool Driver::do_solve(const Command&, std::string& why) {
+  auto task = autoplayer_.solve(why);
+  if (!task) return false;
+  return run_task(*task, solve_timeout, "solve", why);
+}
+
+bool Driver::do_query(const Command& c, std::string& why) {
+  engine::Object* o = lookup(c.name, why);
+  if (!o) return false;
+  out_ << query_json(*o) << "\n";
+  return true;
+}
+
+bool Driver::do_state(const Command&, std::string&) {
+  out_ << state_json(game_) << "\n";
+  return true;
+}
+
+bool Driver::do_log(const Command&, std::string&) {
   const auto lines = game_.world().log().since(log_mark_);
   log_mark_ += lines.size();
   for (const auto& l : lines) out_ << "log: " << l << "\n";
+  return true;
 }
 
-void Driver::print_events() {
+bool Driver::do_events(const Command&, std::string&) {
   const auto& events = game_.analytics_events();
   for (std::size_t i = events_mark_; i < events.size(); ++i)
     out_ << platform::analytics_event_json(events[i]) << "\n";
   events_mark_ = events.size();
+  return true;
 }
 
-bool Driver::execute(const Command& c, std::string& why) {
-  engine::World& world = game_.world();
-  if (needs_game(c.op)) game_.start();
-  // Notices asked for in the last frame are shown by now, and their log lines written.
-  game_.settle();
-
-  const bool input = c.op == Op::Tap || c.op == Op::Key || c.op == Op::AdWatch ||
-                     c.op == Op::AdClose || c.op == Op::AdClick;
-  if (input && world.time().frame == 0 && !frame(why)) return false;
-
-  switch (c.op) {
-    case Op::Frames:
-      return run_frames(c.count, why);
-    case Op::Wait:
-      return run_for(c.seconds, why);
-    case Op::Until: {
-      double t = 0;
-      while (true) {
-        const auto now = is_active(c.name);
-        if (now && *now == c.flag) return true;
-        if (t + 1e-9 >= c.seconds) {
-          if (!now)
-            why = "no object named " + c.name + " within " + seconds_text(c.seconds) + " s";
-          else
-            why = c.name + " still " + (c.flag ? "inactive" : "active") + " after " +
-                  seconds_text(c.seconds) + " s";
-          return false;
-        }
-        double dt = 0;
-        if (!step_frame(dt, why)) return false;
-        t += dt;
-      }
-    }
-    case Op::Tap: {
-      engine::Object* o = lookup(c.name);
-      if (!o) {
-        why = "no object named " + c.name;
-        return false;
-      }
-      auto* button = o->get_component<engine::Button>();
-      if (!button) {
-        why = c.name + " has no button";
-        return false;
-      }
-      if (!autoplayer_.tap(*button, why)) return false;
-      return frame(why);
-    }
-    case Op::Stick:
-      autoplayer_.set_stick({c.x, c.y});
-      return true;
-    case Op::Key:
-      autoplayer_.tap_key(c.key);
-      return frame(why);
-    case Op::Background:
-      world.send_app_pause(true);
-      return true;
-    case Op::Foreground:
-      world.send_app_pause(false);
-      return true;
-    case Op::Online:
-      game_.network().set_override(platform::Reachability::ViaLocalNetwork);
-      return true;
-    case Op::Offline:
-      game_.network().set_override(platform::Reachability::NotReachable);
-      return true;
-    case Op::Setting:
-      world.settings().set_int(c.name, static_cast<int32_t>(c.count));
-      return true;
-    case Op::AdsFill:
-      world.service<platform::Automation>().set_ad_fill(c.flag);
-      return true;
-    case Op::AdWatch:
-    case Op::AdClose:
-    case Op::AdClick:
-      return ad_command(c, why);
-    case Op::WalkTo: {
-      engine::Object* o = lookup(c.name);
-      if (!o) {
-        why = "no object named " + c.name;
-        return false;
-      }
-      auto task = autoplayer_.walk_to(*o);
-      return run_task(*task, walk_timeout, "walkto " + c.name, why);
-    }
-    case Op::Solve: {
-      auto task = autoplayer_.solve(why);
-      if (!task) return false;
-      return run_task(*task, solve_timeout, "solve", why);
-    }
-    case Op::Query: {
-      engine::Object* o = lookup(c.name);
-      if (!o) {
-        why = "no object named " + c.name;
-        return false;
-      }
-      out_ << query_json(*o) << "\n";
-      return true;
-    }
-    case Op::State:
-      out_ << state_json(game_) << "\n";
-      return true;
-    case Op::Log:
-      print_log();
-      return true;
-    case Op::Events:
-      print_events();
-      return true;
-    case Op::ExpectActive:
-      return expect_activity(c, true, why);
-    case Op::ExpectInactive:
-      return expect_activity(c, false, why);
-    case Op::ExpectText: {
-      engine::Object* o = lookup(c.name);
-      if (!o) {
-        why = "no object named " + c.name;
-        return false;
-      }
-      const engine::Text* text = o->get_component<engine::Text>();
-      if (!text) text = o->get_component_in_children<engine::Text>(true);
-      if (!text) {
-        why = c.name + " has no text";
-        return false;
-      }
-      if (text->text == c.text) return true;
-      why = "text of " + c.name + " is " + quoted(text->text) + ", not " + quoted(c.text);
-      return false;
-    }
-    case Op::ExpectSetting: {
-      const engine::Settings& s = world.settings();
-      const int32_t v = s.get_int(c.name, 0);
-      if (v == c.count) return true;
-      why = "setting " + c.name + " is " + std::to_string(v) +
-            (s.has_key(c.name) ? "" : " (not stored)") + ", not " + std::to_string(c.count);
-      return false;
-    }
-    case Op::ExpectScene: {
-      for (const engine::Scene* s : world.loaded_scenes())
-        if (s->name() == c.name) return true;
-      std::string loaded;
-      for (const engine::Scene* s : world.loaded_scenes())
-        loaded += (loaded.empty() ? "" : ", ") + s->name();
-      why =
-          "scene " + c.name + " is not loaded (loaded: " + (loaded.empty() ? "none" : loaded) + ")";
-      return false;
-    }
-    case Op::ExpectLog:
-      if (world.log().contains(c.text)) return true;
-      why = "no log line " + quoted(c.text);
-      return false;
-    case Op::ExpectEvent: {
-      bool named = false;
-      std::string seen_values;
-      for (const auto& e : game_.analytics_events()) {
-        if (e.name != c.name) continue;
-        named = true;
-        if (!c.value) return true;
-        auto p = e.params.find(c.text);
-        if (p == e.params.end()) continue;
-        if (value_text(p->second) == *c.value) return true;
-        seen_values += (seen_values.empty() ? "" : ", ") + value_text(p->second);
-      }
-      if (!named)
-        why = "no event " + c.name;
-      else if (seen_values.empty())
-        why = "no event " + c.name + " with parameter " + c.text;
-      else
-        why = "no event " + c.name + " with " + c.text + " " + *c.value + " (seen: " + seen_values +
-              ")";
-      return false;
-    }
-    case Op::Screenshot:
-      if (!screenshot_) {
-        why = "screenshot needs a window";
-        return false;
-      }
-      return screenshot_(c.name, why);
+bool Driver::do_screenshot(const Command& c, std::string& why) {
+  if (!screenshot_) {
+    why = "screenshot needs a window";
+    return false;
   }
-  return true;
+  return screenshot_(c.name, why);
+}
+
+bool Driver::do_expect_active(const Command& c, std::string& why) {
+  return expect_activity(c, true, why);
+}
+
+bool Driver::do_expect_inactive(const Command& c, std::string& why) {
+  return expect_activity(c, false, why);
+}
+
+bool Driver::do_expect_text(const Command& c, std::string& why) {
+  engine::Object* o = lookup(c.name, why);
+  if (!o) return false;
+  const engine::Text* text = o->get_component<engine::Text>();
+  if (!text) text = o->get_component_in_children<engine::Text>(true);
+  if (!text) {
+    why = c.name + " has no text";
+    return false;
+  }
+  if (text->text == c.text) return true;
+  why = "text of " + c.name + " is " + quoted(text->text) + ", not " + quoted(c.text);
+  return false;
+}
+
+bool Driver::do_expect_setting(const Command& c, std::string& why) {
+  const engine::Settings& s = game_.world().settings();
+  const int32_t v = s.get_int(c.name, 0);
+  if (v == c.count) return true;
+  why = "setting " + c.name + " is " + std::to_string(v) +
+        (s.has_key(c.name) ? "" : " (not stored)") + ", not " + std::to_string(c.count);
+  return false;
+}
+
+bool Driver::do_expect_scene(const Command& c, std::string& why) {
+  const auto scenes = game_.world().loaded_scenes();
+  for (const engine::Scene* s : scenes)
+    if (s->name() == c.name) return true;
+  std::string loaded;
+  for (const engine::Scene* s : scenes) loaded += (loaded.empty() ? "" : ", ") + s->name();
+  why = "scene " + c.name + " is not loaded (loaded: " + (loaded.empty() ? "none" : loaded) + ")";
+  return false;
+}
+
+bool Driver::do_expect_log(const Command& c, std::string& why) {
+  if (game_.world().log().contains(c.text)) return true;
+  why = "no log line " + quoted(c.text);
+  return false;
+}
+
+bool Driver::do_expect_event(const Command& c, std::string& why) {
+  bool named = false;
+  std::string seen_values;
+  for (const auto& e : game_.analytics_events()) {
+    if (e.name != c.name) continue;
+    named = true;
+    if (!c.value) return true;
+    auto p = e.params.find(c.text);
+    if (p == e.params.end()) continue;
+    if (value_text(p->second) == *c.value) return true;
+    seen_values += (seen_values.empty() ? "" : ", ") + value_text(p->second);
+  }
+  if (!named)
+    why = "no event " + c.name;
+  else if (seen_values.empty())
+    why = "no event " + c.name + " with parameter " + c.text;
+  else
+    why =
+        "no event " + c.name + " with " + c.text + " " + *c.value + " (seen: " + seen_values + ")";
+  return false;
 }
 
 }  // namespace app

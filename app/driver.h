@@ -131,19 +131,52 @@ class Driver {
   Autoplayer& autoplayer() { return autoplayer_; }
 
  private:
-  bool needs_game(Command::Op op) const;
+  struct Kind;
+  using Op = Command::Op;
+  friend bool compile_command(const ScriptLine& line, Command& out, std::string& why);
+  // The command kinds, one handler each; "expect" leads to its own table.
+  static const std::vector<Kind>& commands();
+  static const std::vector<Kind>& expectations();
+  static const Kind& kind_of(Op op);
+  static bool compile(const ScriptLine& line, Command& out, std::string& why);
+
   bool frame(std::string& why);
   bool step_frame(double& dt, std::string& why);
-  bool run_frames(long n, std::string& why);
-  bool run_for(double seconds, std::string& why);
   bool run_task(PlayTask& task, double timeout, const std::string& what, std::string& why);
   engine::Object* lookup(const std::string& name);
+  // As above; when nothing matches, `why` says so.
+  engine::Object* lookup(const std::string& name, std::string& why);
   // NAME active in the scene: true / false; nothing when it never matched anything.
   std::optional<bool> is_active(const std::string& name);
   bool expect_activity(const Command& c, bool active, std::string& why);
-  bool ad_command(const Command& c, std::string& why);
-  void print_log();
-  void print_events();
+
+  bool do_frames(const Command& c, std::string& why);
+  bool do_wait(const Command& c, std::string& why);
+  bool do_until(const Command& c, std::string& why);
+  bool do_tap(const Command& c, std::string& why);
+  bool do_stick(const Command& c, std::string& why);
+  bool do_key(const Command& c, std::string& why);
+  bool do_background(const Command& c, std::string& why);
+  bool do_foreground(const Command& c, std::string& why);
+  bool do_online(const Command& c, std::string& why);
+  bool do_offline(const Command& c, std::string& why);
+  bool do_setting(const Command& c, std::string& why);
+  bool do_ads_fill(const Command& c, std::string& why);
+  bool do_ad(const Command& c, std::string& why);
+  bool do_walkto(const Command& c, std::string& why);
+  bool do_solve(const Command& c, std::string& why);
+  bool do_query(const Command& c, std::string& why);
+  bool do_state(const Command& c, std::string& why);
+  bool do_log(const Command& c, std::string& why);
+  bool do_events(const Command& c, std::string& why);
+  bool do_screenshot(const Command& c, std::string& why);
+  bool do_expect_active(const Command& c, std::string& why);
+  bool do_expect_inactive(const Command& c, std::string& why);
+  bool do_expect_text(const Command& c, std::string& why);
+  bool do_expect_setting(const Command& c, std::string& why);
+  bool do_expect_scene(const Command& c, std::string& why);
+  bool do_expect_log(const Command& c, std::string& why);
+  bool do_expect_event(const Command& c, std::string& why);
 
   Game& game_;
   FrameStep step_;

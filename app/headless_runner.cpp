@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "app/frame_pass.h"
 #include "app/game.h"
 #include "engine/world.h"
-#include "platform/ads/local_ad_network.h"
 
 namespace app {
 
@@ -22,14 +22,7 @@ std::string seconds_text(double s) {
 }  // namespace
 
 void headless_frame(engine::World& world) {
-  // The ad network keeps its own clock, which runs on while an advertisement keeps the game in
-  // the background.
-  if (auto* ads = world.find_service<platform::LocalAdNetwork>()) ads->advance(kHeadlessFrame);
-  if (world.in_background()) {
-    world.main_queue().drain();
-    return;
-  }
-  world.frame(kHeadlessFrame);
+  run_pass(world, kHeadlessFrame);
 }
 
 long run_headless_for(engine::World& world, double seconds) {

@@ -14,10 +14,9 @@ class Game;
 
 inline constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-// One headless frame. The local ad network's clock moves on by one frame first. While the app is
-// in the background no game frame runs and the game's clocks stand still, as on a phone; only
-// the main queue is drained, so what was handed over (web completions, the Android UI thread,
-// the ad network's notifications and its resume) still arrives, in order.
+// One headless pass of the outer loop (app/frame_pass.h) with no input and no drawing: the ad
+// network's clock, then a game frame of 1/60 s, or only the main queue while the app is in the
+// background, as on a phone.
 void headless_frame(engine::World& world);
 
 // Runs headless frames for `seconds` of frame time, or until the game asks to quit. Returns

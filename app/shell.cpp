@@ -7,9 +7,11 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "app/ad_overlay.h"
 #include "app/audio_out.h"
+#include "app/frame_pass.h"
 #include "app/particle_sim.h"
 #include "app/renderer.h"
 #include "app/scene_view.h"
@@ -135,6 +137,7 @@ struct Shell::Impl {
   int next_finger = 1;
   bool mouse_down = false;
   int drawable_w = 1280, drawable_h = 720;
+  glm::vec2 window_to_drawable{1.0f};  // as of the last event pass
 };
 
 Shell::Shell(engine::World& world, WindowOptions options)
@@ -262,161 +265,189 @@ void Shell::set_background(bool minimised, bool focused) {
 }
 
 void Shell::handle_events() {
-  auto& input = world_.service<engine::Input>();
-  auto& ui = world_.service<engine::UiSystem>();
   int ww = 1, wh = 1;
   SDL_GetWindowSize(impl_->window, &ww, &wh);
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
-  // Window coordinates to drawable pixels (they differ on high-density screens), then game.
-  const float sx = static_cast<float>(impl_->drawable_w) / static_cast<float>(std::max(1, ww));
-  const float sy = static_cast<float>(impl_->drawable_h) / static_cast<float>(std::max(1, wh));
-  auto game_point = [&](float x, float y) { return viewport_.to_game({x * sx, y * sy}); };
-  // A tap the advertisements take goes no further.
-  auto tap_ads = [&](glm::vec2 game) {
-    auto* ads = world_.find_service<platform::LocalAdNetwork>();
-    return ads && tap_ad_overlays(*ads, game);
-  };
-  auto finger_point = [&](float nx, float ny) {
-    return viewport_.to_game(
-        {nx * static_cast<float>(impl_->drawable_w), ny * static_cast<float>(impl_->drawable_h)});
-  };
-
+  // Window coordinates to drawable pixels (they differ on high-density screens).
+  impl_->window_to_drawable = {
+      static_cast<float>(impl_->drawable_w) / static_cast<float>(std::max(1, ww)),
+      static_cast<float>(impl_->drawable_h) / static_cast<float>(std::max(1, wh))};
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        closing_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-            set_background(true, focused_);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            set_background(false, focused_);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            set_background(minimised_, false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            set_background(minimised_, true);
-            break;
-          case SDL_WINDOWEVENT_CLOSE:
-            closing_ = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11) {
-          set_fullscreen(!fullscreen_);
-          break;
-        }
-        if (auto k = map_key(e.key.keysym.sym)) input.press_key(*k);
-        break;
-      case SDL_KEYUP:
-        if (auto k = map_key(e.key.keysym.sym)) input.release_key(*k);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        // Touches arrive as finger events too; their mouse copies would press twice.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (tap_ads(game_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))))
-          break;
-        impl_->mouse_down = true;
-        ui.pointer_down(game_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                        0);
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouse_down) break;
-        ui.pointer_move(game_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                        0);
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (!impl_->mouse_down) break;
-        impl_->mouse_down = false;
-        ui.pointer_up(game_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                      0);
-        break;
-      case SDL_FINGERDOWN: {
-        if (tap_ads(finger_point(e.tfinger.x, e.tfinger.y))) break;
-        const int id = impl_->next_finger++;
-        if (impl_->next_finger > 1000000) impl_->next_finger = 1;
-        impl_->fingers[e.tfinger.fingerId] = id;
-        ui.pointer_down(finger_point(e.tfinger.x, e.tfinger.y), id);
-        break;
-      }
-      case SDL_FINGERMOTION: {
-        auto it = impl_->fingers.find(e.tfinger.fingerId);
-        if (it != impl_->fingers.end())
-          ui.pointer_move(finger_point(e.tfinger.x, e.tfinger.y), it->second);
-        break;
-      }
-      case SDL_FINGERUP: {
-        auto it = impl_->fingers.find(e.tfinger.fingerId);
-        if (it == impl_->fingers.end()) break;
-        const int id = it->second;
-        impl_->fingers.erase(it);
-        ui.pointer_up(finger_point(e.tfinger.x, e.tfinger.y), id);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-          impl_->controllers[id] = pad;
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = impl_->controllers.find(e.cdevice.which);
-        if (it != impl_->controllers.end()) {
-          SDL_GameControllerClose(it->second);
-          impl_->controllers.erase(it);
-        }
-        if (impl_->stick_owner == e.cdevice.which) {
-          impl_->stick_owner = -1;
-          impl_->pad_stick = glm::vec2(0.0f);
-          input.set_gamepad_stick(impl_->pad_stick);
-        }
-        break;
-      }
-      case SDL_CONTROLLERAXISMOTION: {
-        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
-          break;
-        // The pad last touched owns the stick, so a second idle pad cannot pin it at zero.
-        if (impl_->stick_owner != e.caxis.which) impl_->pad_stick = glm::vec2(0.0f);
-        impl_->stick_owner = e.caxis.which;
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-          impl_->pad_stick.x = stick_axis(e.caxis.value);
-        else
-          impl_->pad_stick.y = -stick_axis(e.caxis.value);  // SDL's y grows downwards
-        input.set_gamepad_stick(impl_->pad_stick);
-        break;
-      }
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (auto k = map_pad_button(e.cbutton.button)) input.press_key(*k);
-        break;
-      case SDL_CONTROLLERBUTTONUP:
-        if (auto k = map_pad_button(e.cbutton.button)) input.release_key(*k);
-        break;
-      default:
-        break;
-    }
+    const auto& handlers = event_handlers();
+    auto it = handlers.find(e.type);
+    if (it != handlers.end()) (this->*it->second)(e);
   }
 }
 
-bool Shell::step() {
-  if (!impl_->window) return false;
-  handle_events();
-  if (world_.app().quit_requested) closing_ = true;
-  if (!closing_ && options_.on_frame && !options_.on_frame(*this)) closing_ = true;
-  if (closing_) return false;
+const std::unordered_map<std::uint32_t, Shell::EventHandler>& Shell::event_handlers() {
+  static const std::unordered_map<std::uint32_t, EventHandler> table = {
+      {SDL_QUIT, &Shell::on_quit},
+      {SDL_WINDOWEVENT, &Shell::on_window_event},
+      {SDL_KEYDOWN, &Shell::on_key_down},
+      {SDL_KEYUP, &Shell::on_key_up},
+      {SDL_MOUSEBUTTONDOWN, &Shell::on_mouse_down},
+      {SDL_MOUSEMOTION, &Shell::on_mouse_motion},
+      {SDL_MOUSEBUTTONUP, &Shell::on_mouse_up},
+      {SDL_FINGERDOWN, &Shell::on_finger_down},
+      {SDL_FINGERMOTION, &Shell::on_finger_motion},
+      {SDL_FINGERUP, &Shell::on_finger_up},
+      {SDL_CONTROLLERDEVICEADDED, &Shell::on_pad_added},
+      {SDL_CONTROLLERDEVICEREMOVED, &Shell::on_pad_removed},
+      {SDL_CONTROLLERAXISMOTION, &Shell::on_pad_axis},
+      {SDL_CONTROLLERBUTTONDOWN, &Shell::on_pad_button_down},
+      {SDL_CONTROLLERBUTTONUP, &Shell::on_pad_button_up},
+  };
+  return table;
+}
 
+glm::vec2 Shell::window_point(float x, float y) const {
+  return viewport_.to_game({x * impl_->window_to_drawable.x, y * impl_->window_to_drawable.y});
+}
+
+glm::vec2 Shell::finger_point(float nx, float ny) const {
+  return viewport_.to_game(
+      {nx * static_cast<float>(impl_->drawable_w), ny * static_cast<float>(impl_->drawable_h)});
+}
+
+bool Shell::tap_ads(glm::vec2 game) {
+  auto* ads = world_.find_service<platform::LocalAdNetwork>();
+  return ads && tap_ad_overlays(*ads, game);
+}
+
+void Shell::on_quit(const SDL_Event&) {
+  closing_ = true;
+}
+
+void Shell::on_window_event(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      set_background(true, focused_);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      set_background(false, focused_);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      set_background(minimised_, false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      set_background(minimised_, true);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      closing_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Shell::on_key_down(const SDL_Event& e) {
+  if (e.key.repeat) return;
+  if (e.key.keysym.sym == SDLK_F11) {
+    set_fullscreen(!fullscreen_);
+    return;
+  }
+  if (auto k = map_key(e.key.keysym.sym)) world_.service<engine::Input>().press_key(*k);
+}
+
+void Shell::on_key_up(const SDL_Event& e) {
+  if (auto k = map_key(e.key.keysym.sym)) world_.service<engine::Input>().release_key(*k);
+}
+
+void Shell::on_mouse_down(const SDL_Event& e) {
+  // Touches arrive as finger events too; their mouse copies would press twice.
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  const glm::vec2 at = window_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  // A tap the advertisements take goes no further.
+  if (tap_ads(at)) return;
+  impl_->mouse_down = true;
+  world_.service<engine::UiSystem>().pointer_down(at, 0);
+}
+
+void Shell::on_mouse_motion(const SDL_Event& e) {
+  if (e.motion.which == SDL_TOUCH_MOUSEID || !impl_->mouse_down) return;
+  world_.service<engine::UiSystem>().pointer_move(
+      window_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0);
+}
+
+void Shell::on_mouse_up(const SDL_Event& e) {
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  if (!impl_->mouse_down) return;
+  impl_->mouse_down = false;
+  world_.service<engine::UiSystem>().pointer_up(
+      window_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
+}
+
+void Shell::on_finger_down(const SDL_Event& e) {
+  const glm::vec2 at = finger_point(e.tfinger.x, e.tfinger.y);
+  if (tap_ads(at)) return;
+  const int id = impl_->next_finger++;
+  if (impl_->next_finger > 1000000) impl_->next_finger = 1;
+  impl_->fingers[e.tfinger.fingerId] = id;
+  world_.service<engine::UiSystem>().pointer_down(at, id);
+}
+
+void Shell::on_finger_motion(const SDL_Event& e) {
+  auto it = impl_->fingers.find(e.tfinger.fingerId);
+  if (it != impl_->fingers.end())
+    world_.service<engine::UiSystem>().pointer_move(finger_point(e.tfinger.x, e.tfinger.y),
+                                                    it->second);
+}
+
+void Shell::on_finger_up(const SDL_Event& e) {
+  auto it = impl_->fingers.find(e.tfinger.fingerId);
+  if (it == impl_->fingers.end()) return;
+  const int id = it->second;
+  impl_->fingers.erase(it);
+  world_.service<engine::UiSystem>().pointer_up(finger_point(e.tfinger.x, e.tfinger.y), id);
+}
+
+void Shell::on_pad_added(const SDL_Event& e) {
+  if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    impl_->controllers[id] = pad;
+  }
+}
+
+void Shell::on_pad_removed(const SDL_Event& e) {
+  auto it = impl_->controllers.find(e.cdevice.which);
+  if (it != impl_->controllers.end()) {
+    SDL_GameControllerClose(it->second);
+    impl_->controllers.erase(it);
+  }
+  if (impl_->stick_owner == e.cdevice.which) {
+    impl_->stick_owner = -1;
+    impl_->pad_stick = glm::vec2(0.0f);
+    world_.service<engine::Input>().set_gamepad_stick(impl_->pad_stick);
+  }
+}
+
+void Shell::on_pad_axis(const SDL_Event& e) {
+  if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+    return;
+  // The pad last touched owns the stick, so a second idle pad cannot pin it at zero.
+  if (impl_->stick_owner != e.caxis.which) impl_->pad_stick = glm::vec2(0.0f);
+  impl_->stick_owner = e.caxis.which;
+  if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+    impl_->pad_stick.x = stick_axis(e.caxis.value);
+  else
+    impl_->pad_stick.y = -stick_axis(e.caxis.value);  // SDL's y grows downwards
+  world_.service<engine::Input>().set_gamepad_stick(impl_->pad_stick);
+}
+
+void Shell::on_pad_button_down(const SDL_Event& e) {
+  if (auto k = map_pad_button(e.cbutton.button)) world_.service<engine::Input>().press_key(*k);
+}
+
+void Shell::on_pad_button_up(const SDL_Event& e) {
+  if (auto k = map_pad_button(e.cbutton.button)) world_.service<engine::Input>().release_key(*k);
+}
+
+double Shell::measure_frame_time() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - last_counter_) /
               static_cast<double>(std::max<std::uint64_t>(1, SDL_GetPerformanceFrequency()));
@@ -424,23 +455,25 @@ bool Shell::step() {
   if (!(dt >= 0)) dt = 0;
   dt = std::min(dt, kMaxFrameTime);
   if (game_frames_ == 0) dt = 1.0 / 60.0;  // the first frame has nothing to measure
-  last_dt_ = dt;
+  return dt;
+}
 
-  const std::uint64_t start = SDL_GetPerformanceCounter();
-  // The ad network keeps its own clock, which runs on while an advertisement keeps the game in
-  // the background; its notifications (the resume among them) come through the main queue.
-  if (auto* ads = world_.find_service<platform::LocalAdNetwork>()) ads->advance(dt);
-  if (!world_.in_background()) {
-    world_.update(dt);
-    ++game_frames_;
-    draw(static_cast<float>(world_.time().dt));
-    if (world_.draw_hook) world_.draw_hook();
-    world_.end_frame();
-  } else {
-    // The clocks stand still, but what is in front (an advertisement) is still drawn.
-    world_.main_queue().drain();
-    draw(0.0f);
-  }
+bool Shell::step() {
+  if (!impl_->window) return false;
+  last_dt_ = measure_frame_time();
+  std::uint64_t start = 0;
+  PassSteps steps;
+  steps.input = [&] {
+    handle_events();
+    if (world_.app().quit_requested) closing_ = true;
+    if (!closing_ && options_.on_frame && !options_.on_frame(*this)) closing_ = true;
+    start = SDL_GetPerformanceCounter();
+    return !closing_;
+  };
+  steps.draw = [this](float dt) { draw(dt); };
+  const PassResult pass = run_pass(world_, last_dt_, steps);
+  if (pass == PassResult::Stopped) return false;
+  if (pass == PassResult::GameFrame) ++game_frames_;
   last_frame_seconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
 

@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "app/viewport.h"
+
+union SDL_Event;
 
 namespace engine {
 class Mixer;
@@ -56,8 +61,9 @@ class Shell {
   bool open();
   bool is_open() const;
 
-  // One pass of the loop: window and input events, the driver's hook, a game frame with the
-  // measured time step (none while the app is in the background), drawing, the swap. Returns
+  // One pass of the outer loop (app/frame_pass.h): window and input events and the driver's hook,
+  // the ad clock, a game frame with the measured time step (none while the app is in the
+  // background), drawing, end of frame; then the swap. Returns
   // false once the window is to close (closed by the player, the game quit, the hook said so);
   // close() then finishes the job.
   bool step();
@@ -99,7 +105,33 @@ class Shell {
     std::function<void(bool)> done;
   };
 
+  // The window's events, each kind to its own handler below.
   void handle_events();
+  using EventHandler = void (Shell::*)(const SDL_Event&);
+  static const std::unordered_map<std::uint32_t, EventHandler>& event_handlers();
+  void on_quit(const SDL_Event& e);
+  void on_window_event(const SDL_Event& e);
+  void on_key_down(const SDL_Event& e);
+  void on_key_up(const SDL_Event& e);
+  void on_mouse_down(const SDL_Event& e);
+  void on_mouse_motion(const SDL_Event& e);
+  void on_mouse_up(const SDL_Event& e);
+  void on_finger_down(const SDL_Event& e);
+  void on_finger_motion(const SDL_Event& e);
+  void on_finger_up(const SDL_Event& e);
+  void on_pad_added(const SDL_Event& e);
+  void on_pad_removed(const SDL_Event& e);
+  void on_pad_axis(const SDL_Event& e);
+  void on_pad_button_down(const SDL_Event& e);
+  void on_pad_button_up(const SDL_Event& e);
+  // Window pixels, or a finger's normalised position, to the game area.
+  glm::vec2 window_point(float x, float y) const;
+  glm::vec2 finger_point(float nx, float ny) const;
+  // A tap the advertisements take goes no further.
+  bool tap_ads(glm::vec2 game);
+
+  // The time since the last pass, at most kMaxFrameTime.
+  double measure_frame_time();
   void set_background(bool minimised, bool focused);
   void draw(float dt);
 
