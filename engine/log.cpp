@@ -6,9 +6,18 @@
 namespace engine {
 
 void Log::write(const std::string& line) {
+  append(line, false);
+}
+
+void Log::write_problem(const std::string& line) {
+  append(line, true);
+}
+
+void Log::append(const std::string& line, bool problem) {
   std::lock_guard lock(mutex_);
   lines_.push_back(line);
-  if (echo_stderr_) std::fprintf(stderr, "%s\n", line.c_str());
+  if (echo_stderr_ || (problem && echo_problems_))
+    std::fprintf(stderr, "%s\n", printable(line).c_str());
   for (auto& s : sinks_) s(line);
 }
 
@@ -41,6 +50,26 @@ void Log::add_sink(Sink sink) {
 void Log::set_echo_stderr(bool on) {
   std::lock_guard lock(mutex_);
   echo_stderr_ = on;
+}
+
+void Log::set_echo_problems(bool on) {
+  std::lock_guard lock(mutex_);
+  echo_problems_ = on;
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,11 @@ class Log {
   // Appends one line. Safe from any thread (the Android UI thread writes too); sinks run on the
   // writing thread, under the log's lock, so they must not write to the log themselves.
   void write(const std::string& line);
+  // A line about a problem whoever runs the game must hear of even without a window (storage
+  // that fails, progress that had to start from defaults): written as write() does, and also to
+  // stderr when set_echo_problems is on and the log does not echo every line there already, so
+  // it is said exactly once in every mode.
+  void write_problem(const std::string& line);
 
   // Every line written so far, for tests and the automation driver.
   std::vector<std::string> lines() const;
@@ -25,13 +31,23 @@ class Log {
 
   // A sink receives every line after it was added: stderr in a window, a file in the data dir.
   void add_sink(Sink sink);
+  // Every line to stderr (a window), or only the problems (the game without one). Lines reach
+  // stderr through printable(), one line each.
   void set_echo_stderr(bool on);
+  void set_echo_problems(bool on);
 
  private:
+  void append(const std::string& line, bool problem);
+
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
   std::vector<Sink> sinks_;
   bool echo_stderr_ = false;
+  bool echo_problems_ = false;
 };
+
+// `text` with every control byte (below 0x20, and 0x7F) written as \xNN, so it prints as one
+// line that cannot move the cursor or recolour a terminal. Other bytes, UTF-8 included, stay.
+std::string printable(std::string_view text);
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/posix_file.h"
 
 namespace engine {
 
@@ -22,8 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "brindlewick-settings 1\n";
 constexpr std::string_view kChecksumTag = "crc32 ";
-// Far beyond any real store; keeps a stray huge file from eating memory at start-up.
-constexpr std::size_t kMaxFileBytes = 16u << 20;
+constexpr std::size_t kMaxFileBytes = Settings::kMaxFileBytes;
+// The header and the checksum line: the file of an empty store.
+constexpr std::size_t kEmptyFileBytes = kHeader.size() + kChecksumTag.size() + 8 + 1;
 constexpr int kMaxSideCopies = 100000;
 
 constexpr std::array<uint32_t, 256> make_crc_table() {
@@ -44,9 +46,8 @@ uint32_t crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-std::string errno_text(int err) {
-  return std::error_code(err, std::generic_category()).message();
-}
+using posix::errno_text;
+using posix::write_all;
 
 bool must_escape(unsigned char b) {
   return b < 0x20 || b == 0x7F || b == '%' || b == '=';
@@ -73,6 +74,19 @@ std::string escape_key(const std::string& key) {
     }
   }
   return out;
+}
+
+// The length of the line serialize() writes for one key.
+std::size_t line_bytes(const std::string& key, int32_t value) {
+  std::size_t n = std::to_string(value).size() + 2;  // '=' and '\n'
+  for (unsigned char b : key) n += must_escape(b) ? 3 : 1;
+  return n;
+}
+
+std::size_t file_bytes_of(const std::map<std::string, int32_t>& values) {
+  std::size_t n = kEmptyFileBytes;
+  for (const auto& [key, value] : values) n += line_bytes(key, value);
+  return n;
 }
 
 bool unescape_key(std::string_view text, std::string& key) {
@@ -184,54 +198,29 @@ enum class ReadResult { missing, ok, unreadable };
 
 ReadResult read_whole_file(const fs::path& path, std::string& bytes, std::string& reason) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::missing;
-    reason = errno_text(errno);
-    return ReadResult::unreadable;
-  }
-  struct stat st {};
+  bool missing = false;
+  const int fd = posix::open_regular(path, O_RDONLY, reason, &missing);
+  if (fd < 0) return missing ? ReadResult::missing : ReadResult::unreadable;
   ReadResult result = ReadResult::ok;
-  if (::fstat(fd, &st) != 0) {
-    reason = errno_text(errno);
-    result = ReadResult::unreadable;
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-    result = ReadResult::unreadable;
-  } else {
-    char buf[8192];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        reason = errno_text(errno);
-        result = ReadResult::unreadable;
-        break;
-      }
-      if (n == 0) break;
-      bytes.append(buf, static_cast<std::size_t>(n));
-      if (bytes.size() > kMaxFileBytes) {
-        reason = "file too large";
-        result = ReadResult::unreadable;
-        break;
-      }
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = errno_text(errno);
+      result = ReadResult::unreadable;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxFileBytes) {
+      reason = "file too large";
+      result = ReadResult::unreadable;
+      break;
     }
   }
   ::close(fd);
   return result;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 fs::path dir_of(const fs::path& file) {
@@ -258,24 +247,38 @@ void remove_leftover_temps(const fs::path& file) {
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path file, Log* log) : file_(std::move(file)), log_(log) {
+Settings::Settings(std::filesystem::path file, Log* log)
+    : file_(std::move(file)), log_(log), file_bytes_(kEmptyFileBytes) {
   load();
 }
 
-Settings::Settings() = default;
+Settings::Settings() : file_bytes_(kEmptyFileBytes) {}
 
 int32_t Settings::get_int(const std::string& key, int32_t fallback) const {
   const auto it = values_.find(key);
   return it == values_.end() ? fallback : it->second;
 }
 
-void Settings::set_int(const std::string& key, int32_t value) {
-  const auto [it, inserted] = values_.try_emplace(key, value);
-  if (!inserted) {
-    if (it->second == value) return;
-    it->second = value;
+bool Settings::set_int(const std::string& key, int32_t value) {
+  const auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return true;
+  const std::size_t bytes = file_bytes_ + line_bytes(key, value) -
+                            (it == values_.end() ? 0 : line_bytes(key, it->second));
+  if (bytes > kMaxFileBytes) {
+    // What the load would refuse is never stored, so a save cannot lose every other key.
+    if (log_) {
+      const std::string shown = printable(std::string_view(key).substr(0, 40));
+      log_->write_problem("Settings key \"" + shown + (key.size() > 40 ? "..." : "") + "\" (" +
+                          std::to_string(key.size()) +
+                          " bytes) not stored: the settings file would pass its " +
+                          std::to_string(kMaxFileBytes >> 20) + " MiB limit");
+    }
+    return false;
   }
+  values_[key] = value;
+  file_bytes_ = bytes;
   dirty_ = true;
+  return true;
 }
 
 bool Settings::has_key(const std::string& key) const {
@@ -283,12 +286,17 @@ bool Settings::has_key(const std::string& key) const {
 }
 
 void Settings::delete_key(const std::string& key) {
-  if (values_.erase(key) != 0) dirty_ = true;
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  file_bytes_ -= line_bytes(key, it->second);
+  values_.erase(it);
+  dirty_ = true;
 }
 
 void Settings::delete_all() {
   if (values_.empty()) return;
   values_.clear();
+  file_bytes_ = kEmptyFileBytes;
   dirty_ = true;
 }
 
@@ -309,8 +317,8 @@ void Settings::load() {
   const fs::path dir = dir_of(file_);
   fs::create_directories(dir, ec);
   if (ec && log_) {
-    log_->write("Settings directory " + dir.string() + " could not be created (" + ec.message() +
-                ")");
+    log_->write_problem("Settings directory " + dir.string() + " could not be created (" +
+                        ec.message() + ")");
   }
   remove_leftover_temps(file_);
 
@@ -320,7 +328,10 @@ void Settings::load() {
     case ReadResult::missing:
       return;
     case ReadResult::ok:
-      if (parse(bytes, values_, reason)) return;
+      if (parse(bytes, values_, reason)) {
+        file_bytes_ = file_bytes_of(values_);
+        return;
+      }
       values_.clear();
       break;
     case ReadResult::unreadable:
@@ -333,9 +344,9 @@ void Settings::load() {
   dirty_ = true;
   const std::string error = move_aside_unreadable();  // logs the line itself when it succeeds
   if (error.empty() || !log_) return;
-  log_->write("Settings file " + file_.string() + " could not be read (" + reason +
-              ") and could not be moved aside (" + error +
-              "); started from defaults and will not overwrite it");
+  log_->write_problem("Settings file " + file_.string() + " could not be read (" + reason +
+                      ") and could not be moved aside (" + error +
+                      "); started from defaults and will not overwrite it");
 }
 
 std::string Settings::move_aside_unreadable() {
@@ -354,8 +365,9 @@ std::string Settings::move_aside_unreadable() {
     if (ec) return ec.message();
     unreadable_in_place_ = false;
     if (log_) {
-      log_->write("Settings file " + file_.string() + " could not be read (" + unreadable_reason_ +
-                  "); kept a copy at " + side.string() + " and started from defaults");
+      log_->write_problem("Settings file " + file_.string() + " could not be read (" +
+                          unreadable_reason_ + "); kept a copy at " + side.string() +
+                          " and started from defaults");
     }
     return {};
   }
@@ -446,7 +458,7 @@ void Settings::report_save_failure(const std::string& what) {
                            "); the values stay in memory";
   if (last_save_failure_ == line) return;
   last_save_failure_ = line;
-  if (log_) log_->write(line);
+  if (log_) log_->write_problem(line);
 }
 
 }  // namespace engine

@@ -9,8 +9,10 @@
 // Keys are written with '%', '=', control bytes (< 0x20) and 0x7F as %XX (two uppercase hex
 // digits); every other byte, UTF-8 included, is written as is, so any key text round-trips.
 // Values are plain decimal ("-2147483648" to "2147483647"). Anything else, including a file
-// truncated at any byte, does not parse.
+// truncated at any byte, does not parse. A file is at most kMaxFileBytes long: the load refuses a
+// longer one, so the store refuses any key that would make its file longer.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -23,13 +25,19 @@ class Log;
 
 class Settings {
  public:
+  // The longest file the load reads, and so the most the store holds (16 MiB: far beyond any real
+  // store; it keeps a stray huge file from eating memory at start-up).
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
   // Uses `file` as the one file that holds every key (the caller picks it, e.g.
   // <data-dir>/settings.txt), creates its directory if missing and loads it at once:
   // - no file: an empty store, no log line;
-  // - a file that cannot be read or parsed: it is moved aside to "<file>.corrupt-<N>" (a fresh N
-  //   each time, never replacing an older copy), one log line says where, every key reads its
-  //   default and the store is dirty so the next save writes a fresh file. If it cannot be moved
-  //   aside, save() keeps trying to move it before it writes anything, so it is never overwritten;
+  // - a file that cannot be read or parsed, or anything but a regular file (a named pipe, a
+  //   device or a directory there is never opened in a way that could block): it is moved aside to
+  //   "<file>.corrupt-<N>" (a fresh N each time, never replacing an older copy), one log line says
+  //   where, every key reads its default and the store is dirty so the next save writes a fresh
+  //   file. If it cannot be moved aside, save() keeps trying to move it before it writes anything,
+  //   so it is never overwritten;
   // - leftover temporary files of a writer that was killed are removed.
   // `log` may be null; it must outlive this object. Never throws.
   explicit Settings(std::filesystem::path file, Log* log = nullptr);
@@ -42,7 +50,9 @@ class Settings {
   // The stored value, or `fallback` when the key is absent.
   int32_t get_int(const std::string& key, int32_t fallback = 0) const;
   // Setting a key to the value it already holds changes nothing (and does not make it dirty).
-  void set_int(const std::string& key, int32_t value);
+  // Refuses, with one log line, a key whose line would make the file longer than kMaxFileBytes:
+  // false, and the store keeps what it had.
+  bool set_int(const std::string& key, int32_t value);
   bool has_key(const std::string& key) const;
   void delete_key(const std::string& key);
   // Removes every key; afterwards every key reads its default.
@@ -63,6 +73,8 @@ class Settings {
 
   // The file given at construction; empty for the in-memory store.
   const std::filesystem::path& file() const;
+  // How long the file of the values in memory is, in bytes.
+  std::size_t file_bytes() const { return file_bytes_; }
 
  private:
   void load();
@@ -74,6 +86,7 @@ class Settings {
   std::filesystem::path file_;
   Log* log_ = nullptr;
   std::map<std::string, int32_t> values_;
+  std::size_t file_bytes_;
   bool dirty_ = false;
   // Set while an unreadable file still sits at file_ and must be moved aside before a save.
   bool unreadable_in_place_ = false;

@@ -473,4 +473,33 @@ bool WebClient::idle() const {
   return impl_->outstanding == 0;
 }
 
+bool is_web_address(std::string_view url) {
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  auto has_scheme = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return true;
+  };
+  size_t start = 0;
+  if (has_scheme("https://"))
+    start = 8;
+  else if (has_scheme("http://"))
+    start = 7;
+  else
+    return false;
+  std::string_view host = url.substr(start);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  if (!host.empty() && host.front() == '[') {  // an IPv6 address
+    const size_t close = host.find(']');
+    return close != std::string_view::npos && close > 1;
+  }
+  return !host.empty() && host.front() != ':';
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -56,6 +57,11 @@ struct WebLimits {
   int max_picture_side = 4096;
   int max_redirects = 5;
 };
+
+// True for an http or https address (the scheme in any case) with a host after "//" (a "user@"
+// before it and a ":port" after it aside) and no blank or control byte anywhere: what the command
+// line takes as a feed address and what the desktop opens as a web link.
+bool is_web_address(std::string_view url);
 
 // Runs requests on one worker thread, started by the first request; several may be in flight.
 // Only http and https are spoken, for redirects too, with TLS verification on. Every member is

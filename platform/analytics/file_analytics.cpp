@@ -1,7 +1,6 @@
 #include "platform/analytics/file_analytics.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -16,17 +15,18 @@ FileAnalytics::FileAnalytics(const std::filesystem::path& data_dir, engine::Main
     : queue_(queue),
       log_(log),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
-      path_(data_dir / "analytics.jsonl") {
-  std::error_code ignored;  // a failure here shows up as a failed open just below
-  std::filesystem::create_directories(data_dir, ignored);
-  // "e": close-on-exec, so links opened with xdg-open do not inherit the file.
-  file_ = std::fopen(path_.c_str(), "ae");
-  if (!file_) stop_writing("open", errno);
+      path_(data_dir.empty() ? std::filesystem::path() : data_dir / "analytics.jsonl") {
+  if (data_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  std::string why;
+  if (ec)
+    stop_writing("create " + data_dir.string(), ec.message());
+  else if (!file_.open(path_, why))
+    stop_writing("open " + path_.string(), why);
 }
 
-FileAnalytics::~FileAnalytics() {
-  if (file_) std::fclose(file_);
-}
+FileAnalytics::~FileAnalytics() = default;
 
 void FileAnalytics::initialize_core(std::function<void(AnalyticsResult)> done) {
   queue_.post([done = std::move(done)] {
@@ -50,28 +50,20 @@ void FileAnalytics::record_named_event(const std::string& name) {
 }
 
 void FileAnalytics::record(AnalyticsEvent event) {
-  if (file_) {
+  if (file_.is_open()) {
     nlohmann::ordered_json line;
     line["time"] = iso8601_utc(clock_());
     line["name"] = event.name;
     line["params"] = analytics_params_json(event.params);
-    std::string text = dump_json_line(line);
-    text += '\n';
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-      stop_writing("write", errno);
-    }
+    std::string why;
+    if (!file_.append_line(dump_json_line(line), why)) stop_writing("write " + path_.string(), why);
   }
   events_.push_back(std::move(event));
 }
 
-void FileAnalytics::stop_writing(const char* what, int error) {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  log_.write(std::string("analytics: cannot ") + what + " " + path_.string() + ": " +
-             (error ? std::strerror(error) : "unknown error") + "; events stay in memory");
+void FileAnalytics::stop_writing(const std::string& what, const std::string& why) {
+  file_.close();
+  log_.write_problem("analytics: cannot " + what + ": " + why + "; events stay in memory");
 }
 
 std::string iso8601_utc(std::chrono::system_clock::time_point t) {

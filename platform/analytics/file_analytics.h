@@ -2,17 +2,19 @@
 // The shipped analytics service: every event becomes one JSON line appended to
 // `<data-dir>/analytics.jsonl`: {"time":"2024-05-01T12:00:00.123Z","name":N,"params":{P:V}}.
 //
-// Each line is written and flushed at once on the calling thread. An append plus fflush to a
-// local file costs microseconds, far less than a frame, so there is no writer thread: the
-// planned browser build wants no thread but the web worker.
+// Each line is written at once, in one write, on the calling thread. An append to a local file
+// costs microseconds, far less than a frame, so there is no writer thread: the planned browser
+// build wants no thread but the web worker. The file is an engine::AppendFile: a named pipe in
+// its place does not block the start, and a line an earlier run left cut off does not swallow
+// this run's first event.
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/append_file.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "platform/analytics/analytics.h"
@@ -24,8 +26,10 @@ class FileAnalytics : public Analytics {
   using Clock = std::function<std::chrono::system_clock::time_point()>;
 
   // Creates `data_dir` if needed and opens the file for appending. If that fails, one line goes
-  // to `log` and events are kept in memory only; start-up still succeeds, since the game must
-  // not care where its events end up. `clock` stamps each line (system time by default).
+  // to `log` (a problem line, with the real reason) and events are kept in memory only; start-up
+  // still succeeds, since the game must not care where its events end up. An empty `data_dir`
+  // keeps them in memory from the start, with no line: the caller has said why. `clock` stamps
+  // each line (system time by default).
   FileAnalytics(const std::filesystem::path& data_dir, engine::MainQueue& queue, engine::Log& log,
                 Clock clock = {});
   ~FileAnalytics() override;
@@ -45,18 +49,18 @@ class FileAnalytics : public Analytics {
   // Every event recorded in this run, oldest first, whether or not it reached the file.
   const std::vector<AnalyticsEvent>& events() const { return events_; }
   // False once opening or a write has failed: from then on events stay in memory only.
-  bool writing() const { return file_ != nullptr; }
+  bool writing() const { return file_.is_open(); }
   const std::filesystem::path& path() const { return path_; }
 
  private:
   void record(AnalyticsEvent event);
-  void stop_writing(const char* what, int error);
+  void stop_writing(const std::string& what, const std::string& why);
 
   engine::MainQueue& queue_;
   engine::Log& log_;
   Clock clock_;
   std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
+  engine::AppendFile file_;
   std::vector<AnalyticsEvent> events_;
 };
 

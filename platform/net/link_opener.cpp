@@ -1,9 +1,9 @@
 #include "platform/net/link_opener.h"
 
 #include <cctype>
-#include <cstdio>
 #include <utility>
 
+#include "engine/web.h"
 #include "platform/net/process_launch.h"
 
 namespace platform {
@@ -29,13 +29,6 @@ bool has_bad_bytes(const std::string& s) {
   return false;
 }
 
-// A web address needs a host right after "//".
-bool has_host(const std::string& url, std::size_t after_scheme) {
-  if (after_scheme >= url.size()) return false;
-  const char c = url[after_scheme];
-  return c != '/' && c != '?' && c != '#';
-}
-
 // The value of `key` in a query string "a=1&key=v", if present and not empty.
 bool has_query_value(const std::string& query, const std::string& key) {
   std::size_t pos = 0;
@@ -51,20 +44,6 @@ bool has_query_value(const std::string& query, const std::string& key) {
   return false;
 }
 
-std::string printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 LinkOpener::LinkOpener(engine::Log& log, Launcher launcher)
@@ -72,14 +51,7 @@ LinkOpener::LinkOpener(engine::Log& log, Launcher launcher)
 
 std::optional<std::string> LinkOpener::desktop_target(const std::string& url) {
   if (url.empty() || has_bad_bytes(url)) return std::nullopt;
-  if (starts_with_nocase(url, "https://")) {
-    if (!has_host(url, 8)) return std::nullopt;
-    return url;
-  }
-  if (starts_with_nocase(url, "http://")) {
-    if (!has_host(url, 7)) return std::nullopt;
-    return url;
-  }
+  if (engine::is_web_address(url)) return url;
   if (starts_with_nocase(url, "market://")) {
     const std::string rest = url.substr(9);
     if (rest.compare(0, 8, "details?") == 0 && has_query_value(rest.substr(8), "id")) {
@@ -95,7 +67,7 @@ std::optional<std::string> LinkOpener::desktop_target(const std::string& url) {
 bool LinkOpener::open(const std::string& url) {
   auto target = desktop_target(url);
   if (!target) {
-    log_.write("open link refused: \"" + printable(url) + "\"");
+    log_.write("open link refused: \"" + engine::printable(url) + "\"");
     return false;
   }
   opened_.push_back(OpenedLink{url, *target});

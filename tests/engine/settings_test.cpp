@@ -1,10 +1,8 @@
 #include "engine/settings.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "support/storage_faults.h"
 
 namespace {
 
@@ -76,41 +75,15 @@ class SettingsTest : public ::testing::Test {
     file_ = dir_ / "data" / "settings.txt";
   }
   void TearDown() override {
-    for (const auto& d : locked_) set_immutable(d, false);
-    for (const auto& d : locked_) fs::permissions(d, fs::perms::owner_all, ec_);
+    for (const auto& d : locked_) unlock_dir(d);
     fs::remove_all(dir_, ec_);
   }
 
-  static bool set_immutable(const fs::path& dir, bool on) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-  }
-
-  // Makes `dir` refuse new entries and renames: the immutable flag for root (who ignores
-  // permissions), read-only permissions otherwise. False when neither holds on this machine.
   bool lock_dir(const fs::path& dir) {
     locked_.push_back(dir);
-    if (!set_immutable(dir, true))
-      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, ec_);
-    const fs::path probe = dir / "probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return true;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return false;
+    return testing_support::lock_dir(dir);
   }
-  void unlock_dir(const fs::path& dir) {
-    set_immutable(dir, false);
-    fs::permissions(dir, fs::perms::owner_all, ec_);
-  }
+  void unlock_dir(const fs::path& dir) { testing_support::unlock_dir(dir); }
 
   // Writes `values` through the store, as the game would have left them.
   void store(const std::map<std::string, int32_t>& values) {
@@ -372,6 +345,100 @@ TEST_F(SettingsTest, UnreadableFileIsMovedAside) {
   engine::Settings s(file_, &log);
   EXPECT_EQ(s.get_int("Level"), 4);
   EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(SettingsTest, APipeOrADeviceInPlaceOfTheFileIsMovedAsideWithoutBlocking) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+  };
+  const std::vector<Case> cases = {
+      // Opening a pipe to read waits for a writer: the start would hang for good.
+      {"named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+       fs::file_type::fifo},
+      {"link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       fs::file_type::symlink},
+  };
+  testing_support::HangGuard guard(60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / c.name / "settings.txt";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    engine::Log log;
+    {
+      engine::Settings s(file, &log);
+      EXPECT_TRUE(s.all().empty());
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_THAT(log.lines()[0],
+                  HasSubstr("could not be read (not a regular file); kept a copy at " +
+                            side_copy(file, 1).string()));
+      EXPECT_EQ(fs::symlink_status(side_copy(file, 1)).type(), c.type);
+      s.set_int("Level", 3);
+      ASSERT_TRUE(s.save());
+    }
+    engine::Settings again(file, &log);
+    EXPECT_EQ(again.get_int("Level"), 3);
+    EXPECT_EQ(log.size(), 1u);
+  }
+}
+
+// The store never holds what its file could not hold: a save must never write a file that the
+// next load refuses and moves aside, resetting every key.
+TEST_F(SettingsTest, RefusesAKeyWhoseFileTheLoadWouldRefuse) {
+  constexpr std::size_t kMax = engine::Settings::kMaxFileBytes;
+  engine::Log log;
+  engine::Settings s(file_, &log);
+  s.set_int("Level", 4);
+  ASSERT_TRUE(s.save());
+  const std::string saved = read_bytes(file_);
+  ASSERT_EQ(s.file_bytes(), saved.size());
+  // A new key takes its escaped bytes, '=', the value's digits ("7") and a line break.
+  const std::size_t room = kMax - s.file_bytes() - 3;
+
+  struct Refused {
+    const char* name;
+    std::string key;
+  };
+  const Refused refused[] = {
+      {"a 17 MiB key", std::string(std::size_t{17} << 20, 'k')},
+      {"one byte more than fits", std::string(room + 1, 'k')},
+      // Fits as it stands, but each control byte is written as three.
+      {"a key that fits only unescaped", std::string(room / 3 + 1, '\n')},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::size_t lines = log.size();
+    EXPECT_FALSE(s.set_int(r.key, 7));
+    ASSERT_EQ(log.size(), lines + 1);
+    EXPECT_THAT(log.lines().back(), HasSubstr("bytes) not stored: the settings file would pass its "
+                                              "16 MiB limit"));
+    EXPECT_LT(log.lines().back().size(), 400u);  // not the whole key
+    EXPECT_EQ(s.all(), (std::map<std::string, int32_t>{{"Level", 4}}));
+    EXPECT_FALSE(s.dirty());
+  }
+
+  // Up to the limit itself is fine, and the file reads back.
+  const std::string big(room, 'k');
+  ASSERT_TRUE(s.set_int(big, 7));
+  EXPECT_EQ(s.file_bytes(), kMax);
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(fs::file_size(file_), kMax);
+  {
+    engine::Settings reloaded(file_, &log);
+    EXPECT_EQ(reloaded.get_int(big), 7);
+    EXPECT_EQ(reloaded.get_int("Level"), 4);
+    EXPECT_EQ(reloaded.file_bytes(), kMax);
+  }
+  // At the limit a value may change, but not grow by a digit.
+  EXPECT_TRUE(s.set_int("Level", 5));
+  EXPECT_FALSE(s.set_int("Level", 10));
+  EXPECT_EQ(s.get_int("Level"), 5);
+  s.delete_key(big);
+  EXPECT_TRUE(s.set_int("Level", 10));
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(engine::Settings(file_).all(), (std::map<std::string, int32_t>{{"Level", 10}}));
 }
 
 TEST_F(SettingsTest, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "engine/main_queue.h"
 #include "platform/analytics/file_analytics.h"
 #include "platform/analytics/memory_analytics.h"
+#include "support/storage_faults.h"
 
 namespace fs = std::filesystem;
 using platform::AnalyticsError;
@@ -115,8 +117,10 @@ TEST_F(AnalyticsFileTest, UnopenableFileLogsOnceAndKeepsEventsInMemory) {
   analytics.record_event("Story_Mode_Level", "Failed", 3);
   analytics.record_named_event("Level Failed");
 
+  // The real reason, not the "No such file or directory" of opening a file in no directory.
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_.lines()[0].find("analytics: cannot open"), std::string::npos) << log_.lines()[0];
+  EXPECT_EQ(log_.lines()[0], "analytics: cannot create " + dir_.string() +
+                                 ": Not a directory; events stay in memory");
   EXPECT_EQ(analytics.events(), (std::vector<AnalyticsEvent>{{"Story_Mode_Level", {{"Failed", 3}}},
                                                              {"Level Failed", {}}}));
   // Start-up does not depend on where events end up.
@@ -126,6 +130,55 @@ TEST_F(AnalyticsFileTest, UnopenableFileLogsOnceAndKeepsEventsInMemory) {
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->ok());
   fs::remove(dir_);
+}
+
+TEST_F(AnalyticsFileTest, ACutOffLastLineStaysApartFromThisRunsEvents) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "analytics.jsonl", std::ios::binary)
+      << "{\"time\":\"2024-05-01T12:00:00.000Z\",\"name\":\"playbutton\",\"params\":{}}\n"
+      << "{\"time\":\"2024-05-01T12:00:01.000Z\",\"na";  // the disk filled up here
+  {
+    platform::FileAnalytics analytics(dir_, queue_, log_);
+    analytics.record_named_event("exitbutton");
+    analytics.record_event("Story_Mode_Level", "Start", 2);
+  }
+  const auto lines = file_lines(dir_);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_FALSE(nlohmann::json::accept(lines[1])) << lines[1];
+  for (std::size_t i : {0u, 2u, 3u}) ASSERT_TRUE(nlohmann::json::accept(lines[i])) << lines[i];
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "exitbutton");
+  EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "Story_Mode_Level");
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(AnalyticsFileTest, APipeInPlaceOfTheFileNeitherBlocksNorTakesEvents) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(::mkfifo((dir_ / "analytics.jsonl").c_str(), 0644), 0);
+  testing_support::HangGuard guard(30);  // opening a pipe to write waits for a reader
+  platform::FileAnalytics analytics(dir_, queue_, log_);
+  EXPECT_FALSE(analytics.writing());
+  analytics.record_named_event("playbutton");
+  EXPECT_EQ(analytics.events().size(), 1u);
+  EXPECT_EQ(
+      log_.lines(),
+      (std::vector<std::string>{"analytics: cannot open " + (dir_ / "analytics.jsonl").string() +
+                                ": not a regular file; events stay in memory"}));
+}
+
+TEST_F(AnalyticsFileTest, AFullDiskIsToldOnceAndEventsStayInMemory) {
+  platform::FileAnalytics analytics(dir_, queue_, log_);
+  analytics.record_named_event("playbutton");
+  {
+    testing_support::FileSizeLimit full(fs::file_size(dir_ / "analytics.jsonl"));
+    analytics.record_named_event("exitbutton");
+    analytics.record_named_event("Level Failed");
+  }
+  EXPECT_FALSE(analytics.writing());
+  EXPECT_EQ(analytics.events().size(), 3u);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_.lines()[0], "analytics: cannot write " + (dir_ / "analytics.jsonl").string() +
+                                 ": File too large; events stay in memory");
+  EXPECT_EQ(file_lines(dir_).size(), 1u);
 }
 
 TEST(AnalyticsTime, Iso8601UtcWithMilliseconds) {
