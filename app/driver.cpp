@@ -1,6 +1,6 @@
 #include "app/driver.h"
 
-#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "app/driver_report.h"
 #include "app/game.h"
 #include "app/object_lookup.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -26,14 +27,18 @@ namespace {
 
 using Op = Command::Op;
 
+// One command runs at most a day of game time, so a slip of a few zeros fails at once instead of
+// running for hours: a day at the headless 60 frames a second, or 24 h of frame time.
+constexpr long kMaxFrames = 24L * 60 * 60 * 60;
+constexpr double kMaxSeconds = 24.0 * 60 * 60;
+
+// Every byte must belong to the number: a NUL or anything after the digits makes it invalid.
 bool parse_long(const std::string& s, long min, long max, long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || s.front() == ' ' || s.front() == '+') return false;
-  if (v < min || v > max) return false;
-  out = static_cast<long>(v);
+  long v = 0;
+  const char* end = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(s.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < min || v > max) return false;
+  out = v;
   return true;
 }
 
@@ -44,7 +49,7 @@ bool parse_decimal(const std::string& s, double min, double max, double& out) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || v < min || v > max) return false;
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || v < min || v > max) return false;
   out = v;
   return true;
 }
@@ -94,14 +99,19 @@ bool name_only(const Words& w) {
 }
 
 bool parse_frames(const Words& w) {
-  if (!parse_long(w.args[0], 0, 100'000'000, w.out.count))
+  if (!parse_long(w.args[0], 0, LONG_MAX, w.out.count))
     return w.bad("frames needs a whole number of frames, not '" + w.args[0] + "'");
+  if (w.out.count > kMaxFrames)
+    return w.bad("frames " + w.args[0] + " is more than 24 h of game time (at most " +
+                 std::to_string(kMaxFrames) + " frames)");
   return true;
 }
 
 bool parse_wait(const Words& w) {
-  if (!parse_decimal(w.args[0], 0, 1e7, w.out.seconds))
+  if (!parse_decimal(w.args[0], 0, HUGE_VAL, w.out.seconds))
     return w.bad("wait needs seconds, not '" + w.args[0] + "'");
+  if (w.out.seconds > kMaxSeconds)
+    return w.bad("wait " + w.args[0] + " s is more than 24 h of game time (at most 86400 s)");
   return true;
 }
 
@@ -110,8 +120,10 @@ bool parse_until(const Words& w) {
   if (w.args[1] != "active" && w.args[1] != "inactive")
     return w.bad("until needs active or inactive, not '" + w.args[1] + "'");
   w.out.flag = w.args[1] == "active";
-  if (!parse_decimal(w.args[2], 0, 1e7, w.out.seconds))
+  if (!parse_decimal(w.args[2], 0, HUGE_VAL, w.out.seconds))
     return w.bad("until needs a time-out in seconds, not '" + w.args[2] + "'");
+  if (w.out.seconds > kMaxSeconds)
+    return w.bad("until " + w.args[2] + " s is more than 24 h of game time (at most 86400 s)");
   return true;
 }
 
@@ -346,20 +358,20 @@ int Driver::run_script(std::string_view text, std::ostream& err) {
   int bad_line = 0;
   std::string why;
   if (!split_script(text, lines, bad_line, why)) {
-    err << "line " << bad_line << ": " << why << "\n";
+    err << "line " << bad_line << ": " << engine::printable(why) << "\n";
     return 1;
   }
   std::vector<Command> commands(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!compile_command(lines[i], commands[i], why)) {
-      err << "line " << lines[i].number << ": " << why << "\n";
+      err << "line " << lines[i].number << ": " << engine::printable(why) << "\n";
       return 1;
     }
   }
   for (const Command& c : commands) {
     if (!execute(c, why)) {
       out_.flush();
-      err << "line " << c.line << ": " << why << "\n";
+      err << "line " << c.line << ": " << engine::printable(why) << "\n";
       return 1;
     }
   }
@@ -537,9 +549,11 @@ bool Driver::do_offline(const Command&, std::string&) {
   return true;
 }
 
-bool Driver::do_setting(const Command& c, std::string&) {
-  game_.world().settings().set_int(c.name, static_cast<int32_t>(c.count));
-  return true;
+bool Driver::do_setting(const Command& c, std::string& why) {
+  if (game_.world().settings().set_int(c.name, static_cast<int32_t>(c.count))) return true;
+  why = "setting not stored: the settings file would pass its " +
+        std::to_string(engine::Settings::kMaxFileBytes >> 20) + " MiB limit";
+  return false;
 }
 
 bool Driver::do_ads_fill(const Command& c, std::string&) {

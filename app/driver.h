@@ -25,7 +25,10 @@
 //
 // Decisions the command table leaves open:
 // - The whole script is checked (words, numbers, command forms) before anything runs, so a typo
-//   near the end fails at once with its line.
+//   near the end fails at once with its line. A number is the whole word: a NUL or any other
+//   byte after the digits makes it invalid. frames, wait and until run at most 24 h of game time
+//   each (5184000 frames, 86400 s), so a slip of a few zeros fails instead of running for hours.
+// - "line N: why" is one printable line: control bytes of the script echoed in it are escaped.
 // - The start scene is built lazily, just before the first command that looks at or runs the
 //   game; setting, ads fill, online, offline, stick, log, events, state and
 //   expect setting|log|event do not. So a leading `setting` is stored before any behaviour

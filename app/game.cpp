@@ -1,14 +1,14 @@
 #include "app/game.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <system_error>
 
 #include "content/content_options.h"
 #include "content/registry.h"
+#include "engine/append_file.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "frontend/gameplay_readout.h"
 #include "platform/ads/local_ad_network.h"
@@ -43,22 +43,25 @@ std::string scene_list() {
   return out;
 }
 
-// Appends every log line to <data-dir>/brindlewick.log. The sink owns the file, so it stays
-// open exactly as long as the log that writes to it.
+// Appends every log line to <data-dir>/brindlewick.log, one line each (control bytes escaped, so
+// a line with a line break in it stays one line). The sink owns the file, so it stays open
+// exactly as long as the log that writes to it. A write that fails is said once on stderr, since
+// a sink may not write to its own log, and the file is given up.
 void add_log_file(engine::World& world, const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
   const std::filesystem::path path = dir / "brindlewick.log";
-  // "e": close-on-exec, so programs started to open links do not inherit it.
-  std::FILE* raw = std::fopen(path.c_str(), "ae");
-  if (!raw) {
-    world.log().write("Cannot open the log file " + path.string() + ": " + std::strerror(errno));
+  auto file = std::make_shared<engine::AppendFile>();
+  std::string why;
+  if (!file->open(path, why)) {
+    world.log().write_problem("Cannot open the log file " + path.string() + ": " + why);
     return;
   }
-  std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
-  world.log().add_sink([file](const std::string& line) {
-    std::fprintf(file.get(), "%s\n", line.c_str());
-    std::fflush(file.get());
+  world.log().add_sink([file, path](const std::string& line) {
+    std::string why;
+    if (!file->is_open() || file->append_line(engine::printable(line), why)) return;
+    file->close();
+    const std::string problem =
+        "Cannot write the log file " + path.string() + ": " + why + "; the log goes on without it";
+    std::fprintf(stderr, "%s\n", engine::printable(problem).c_str());
   });
 }
 
@@ -79,7 +82,9 @@ std::filesystem::path resolve_data_dir(const Options& options,
   return {};
 }
 
-std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error) {
+std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error,
+                                   Failure* failure) {
+  if (failure) *failure = Failure::BadOptions;
   std::unique_ptr<Game> game(new Game());
   game->options_ = options;
   game->window_ = window;
@@ -98,10 +103,39 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
     return nullptr;
   }
 
+  // One run per data dir: a second one would remove the first one's settings temp file in
+  // flight and interleave its log. It is refused before it touches anything there.
+  std::error_code dir_error;
+  std::filesystem::create_directories(game->data_dir_, dir_error);
+  std::string lock_why;
+  engine::DirLock::Result lock = engine::DirLock::Result::ReadOnly;
+  if (!dir_error) {
+    lock = game->lock_.acquire(game->data_dir_ / "brindlewick.lock", lock_why);
+    if (lock == engine::DirLock::Result::Busy) {
+      if (failure) *failure = Failure::DataDirInUse;
+      error = "the game is already running with the data dir " + game->data_dir_.string() +
+              " (one run at a time may use a data dir)";
+      return nullptr;
+    }
+  }
+
+  // A window shows every log line on stderr; without one, only the problems go there.
   world.log().set_echo_stderr(window);
-  add_log_file(world, game->data_dir_);
-  world.set_settings(
-      std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log()));
+  world.log().set_echo_problems(true);
+  if (dir_error) {
+    world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be created (" +
+                              dir_error.message() +
+                              "): settings, analytics and the log stay in memory this run");
+    world.set_settings(std::make_unique<engine::Settings>());
+  } else {
+    if (lock == engine::DirLock::Result::Failed) {
+      world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be locked (" +
+                                lock_why + "): another run on it could disturb this one");
+    }
+    add_log_file(world, game->data_dir_);
+    world.set_settings(
+        std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log()));
+  }
   world.random().seed(options.seed ? *options.seed : std::random_device{}());
   if (options.feed_url) world.service<content::ContentOptions>().feed_url = options.feed_url;
 
@@ -115,8 +149,8 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   } else {
     game->android_ = std::make_unique<platform::DesktopBridge>(world.log(), *game->links_);
   }
-  game->analytics_ =
-      std::make_unique<platform::FileAnalytics>(game->data_dir_, world.main_queue(), world.log());
+  game->analytics_ = std::make_unique<platform::FileAnalytics>(
+      dir_error ? std::filesystem::path() : game->data_dir_, world.main_queue(), world.log());
 
   platform::Network* network = game->network_.get();
   platform::LinkOpener* links = game->links_.get();

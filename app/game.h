@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/dir_lock.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
 
@@ -36,11 +37,21 @@ std::filesystem::path resolve_data_dir(const Options& options,
 
 class Game {
  public:
-  // Sets everything up; builds no scene and runs nothing. Null with `error` set (a reason fit
-  // for error_line) when the options cannot work: no data dir, or a --scene the content does not
-  // have. `window` says whether a desktop window will show the game: links are then handed to
-  // the desktop and log lines echoed to stderr.
-  static std::unique_ptr<Game> create(const Options& options, bool window, std::string& error);
+  enum class Failure {
+    // No data dir, or a --scene the content does not have: `error` is fit for error_line.
+    BadOptions,
+    // Another run holds the data dir's lock (brindlewick.lock): nothing was written there.
+    DataDirInUse,
+  };
+
+  // Sets everything up; builds no scene and runs nothing. Null with `error` set and `failure`
+  // (if given) saying which kind, when the run cannot start. `window` says whether a desktop
+  // window will show the game: links are then handed to the desktop and log lines echoed to
+  // stderr; without one only problem lines (storage that fails) go to stderr.
+  // A data dir that cannot be created is no reason to stop: one problem line says why, and the
+  // settings, analytics and log stay in memory.
+  static std::unique_ptr<Game> create(const Options& options, bool window, std::string& error,
+                                      Failure* failure = nullptr);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -76,6 +87,8 @@ class Game {
   std::string start_scene_;
   bool started_ = false;
 
+  // Held for the whole run; released last, after everything written to the data dir is closed.
+  engine::DirLock lock_;
   // The world goes last (see ~Game): these point into its log and main queue.
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<platform::Network> network_;

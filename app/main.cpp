@@ -1,19 +1,15 @@
 // brindlewick: the command line, then the game in a window, headless, under a driver script or
 // played by the autoplayer.
 //
-// Exit codes: 0 done; 1 a script command failed, an autoplayed level was not won, or no window
-// could be opened; 2 a bad command line, a --scene the build does not have, or a script file
-// that cannot be read (the command line names something that is not there, like a bad option).
+// Exit codes: 0 done; 1 a script command failed, an autoplayed level was not won, no window
+// could be opened, or another run holds the data dir; 2 a bad command line, a --scene the build
+// does not have, or a script file that cannot be read (the command line names something that is not
+// there, like a bad option).
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,28 +19,14 @@
 #include "app/game.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/script.h"
 #include "app/shell.h"
 #include "engine/audio_source.h"
+#include "engine/log.h"
 
 namespace {
 
 constexpr double kDemoSeconds = 5;
-
-bool read_script(const std::string& file, std::string& text, std::string& why) {
-  if (file == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "cannot read script " + file + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
 
 // The window plays the world's mixer.
 app::WindowOptions window_options(app::Game& game) {
@@ -119,8 +101,8 @@ int main(int argc, char** argv) {
   std::string script;
   if (options.script) {
     std::string why;
-    if (!read_script(*options.script, script, why)) {
-      std::cerr << "brindlewick: " << why << "\n";
+    if (!app::read_script(*options.script, script, why)) {
+      std::cerr << "brindlewick: " << engine::printable(why) << "\n";
       return app::kUsageExitCode;
     }
   }
@@ -128,7 +110,12 @@ int main(int argc, char** argv) {
   // The autoplay demo always runs headless: it plays as fast as the machine allows.
   const bool window = !options.headless && !options.autoplay;
   std::string error;
-  std::unique_ptr<app::Game> game = app::Game::create(options, window, error);
+  app::Game::Failure failure{};
+  std::unique_ptr<app::Game> game = app::Game::create(options, window, error, &failure);
+  if (!game && failure == app::Game::Failure::DataDirInUse) {
+    std::cerr << "brindlewick: " << engine::printable(error) << "\n";
+    return 1;
+  }
   if (!game) {
     std::cerr << app::error_line(error) << "\n";
     return app::kUsageExitCode;

@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 
+#include "engine/log.h"
+#include "engine/web.h"
+
 namespace app {
 
 namespace {
@@ -67,7 +70,13 @@ const std::map<std::string, ValueOption>& value_options() {
         }}},
       {"--feed-url",
        {"URL",
-        [](Options& o, const std::string& v, std::string&) {
+        [](Options& o, const std::string& v, std::string& why) {
+          // The feed is fetched over the web only: a file: or script address, or one with no
+          // host, is a mistake on the command line, not a feed that fails later.
+          if (!engine::is_web_address(v)) {
+            why = "--feed-url needs an http or https address with a host, not '" + v + "'";
+            return false;
+          }
           o.feed_url = v;
           return true;
         }}},
@@ -166,11 +175,12 @@ std::string usage_text() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 done, 1 a script command or an autoplayed level failed, 2 bad options.\n";
+         "Exit codes: 0 done, 1 a script command or an autoplayed level failed, or the game\n"
+         "could not start (no window, or another run is using the data dir), 2 bad options.\n";
 }
 
 std::string error_line(const std::string& why) {
-  return "brindlewick: " + why + " (try --help)";
+  return "brindlewick: " + engine::printable(why) + " (try --help)";
 }
 
 }  // namespace app

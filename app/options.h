@@ -44,7 +44,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The --help text, several lines ending in '\n'.
 std::string usage_text();
 
-// The one stderr line for a bad command line: "brindlewick: <why> (try --help)".
+// The one stderr line for a bad command line: "brindlewick: <why> (try --help)", with control
+// bytes of `why` (an argument echoed back) escaped as in engine::printable.
 std::string error_line(const std::string& why);
 
 // Exit code of a bad command line (and of a --scene the build does not have).

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/headless_runner.h"
 #include "app/object_lookup.h"
 #include "app/script.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
@@ -71,6 +73,47 @@ TEST(DriverScript, SplitsLinesWordsAndQuotes) {
   }
 }
 
+TEST(DriverScript, ReadsAScriptFileAndRefusesWhatIsNoScript) {
+  const fs::path dir = fs::temp_directory_path() / ("bw_script_read_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "a dir");
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::string script = "frames 1\ntap sayHello\n";
+  const std::string full(kMiB, '\n');
+  struct Case {
+    std::string file;
+    std::string text;  // what is read, when it can be
+    std::string why;   // else why not
+  };
+  const Case cases[] = {
+      {write("ok.bwscript", script), script, ""},
+      {write("full.bwscript", full), full, ""},
+      {write("over.bwscript", full + "\n"), "",
+       "script " + (dir / "over.bwscript").string() + " is larger than 1 MiB"},
+      // A device that never ends stops at the limit instead of filling the memory.
+      {"/dev/zero", "", "script /dev/zero is larger than 1 MiB"},
+      {(dir / "a dir").string(), "",
+       "cannot read script " + (dir / "a dir").string() + ": Is a directory"},
+      {(dir / "none").string(), "",
+       "cannot read script " + (dir / "none").string() + ": No such file or directory"},
+      {(dir / "ok.bwscript" / "x").string(), "",
+       "cannot read script " + (dir / "ok.bwscript" / "x").string() + ": Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text = "stale";
+    std::string why;
+    EXPECT_EQ(app::read_script(c.file, text, why, 1), c.why.empty());
+    EXPECT_EQ(why, c.why);
+    EXPECT_TRUE(text == c.text) << text.size() << " bytes read";
+  }
+  fs::remove_all(dir);
+}
+
 TEST(DriverScript, ChecksEveryCommandForm) {
   using Op = app::Command::Op;
   struct Good {
@@ -79,8 +122,11 @@ TEST(DriverScript, ChecksEveryCommandForm) {
   };
   const Good good[] = {
       {{"frames", "0"}, Op::Frames},
+      {{"frames", "5184000"}, Op::Frames},  // 24 h at 60 frames a second
       {{"wait", "0.5"}, Op::Wait},
+      {{"wait", "86400"}, Op::Wait},
       {{"until", "a/b", "inactive", "3"}, Op::Until},
+      {{"until", "a/b", "active", "86400"}, Op::Until},
       {{"tap", "x"}, Op::Tap},
       {{"stick", "-1", ".5"}, Op::Stick},
       {{"key", "space"}, Op::Key},
@@ -136,6 +182,28 @@ TEST(DriverScript, ChecksEveryCommandForm) {
        "until needs active or inactive, not 'on' (usage: until NAME active|inactive S)"},
       {{"until", "x", "active"}, "usage: until NAME active|inactive S"},
       {{"stick", "1.5", "0"}, "stick needs X and Y from -1 to 1, not '1.5 0' (usage: stick X Y)"},
+      // No command runs for more than a day of game time.
+      {{"frames", "5184001"},
+       "frames 5184001 is more than 24 h of game time (at most 5184000 frames) (usage: frames N)"},
+      {{"frames", "99999999999999999999"},
+       "frames needs a whole number of frames, not '99999999999999999999' (usage: frames N)"},
+      {{"wait", "86400.5"},
+       "wait 86400.5 s is more than 24 h of game time (at most 86400 s) (usage: wait S)"},
+      {{"until", "x", "active", "1000000"},
+       "until 1000000 s is more than 24 h of game time (at most 86400 s) (usage: until NAME "
+       "active|inactive S)"},
+      // Every byte must belong to the number.
+      {{"setting", "Level", std::string("5\0junk", 6)},
+       std::string(
+           "a setting is a signed 32-bit whole number, not '5\0junk' (usage: setting KEY V)", 78)},
+      {{"frames", std::string("3\0", 2)},
+       std::string("frames needs a whole number of frames, not '3\0' (usage: frames N)", 65)},
+      {{"wait", std::string("1\0.5", 4)},
+       std::string("wait needs seconds, not '1\0.5' (usage: wait S)", 46)},
+      {{"setting", "Level", " 5"},
+       "a setting is a signed 32-bit whole number, not ' 5' (usage: setting KEY V)"},
+      {{"setting", "Level", "+5"},
+       "a setting is a signed 32-bit whole number, not '+5' (usage: setting KEY V)"},
       {{"setting", "Level", "2147483648"},
        "a setting is a signed 32-bit whole number, not '2147483648' (usage: setting KEY V)"},
       {{"expect", "setting", "Level", "x"},
@@ -306,6 +374,13 @@ TEST_F(DriverRun, EveryFailingCommandSaysWhichLineAndWhy) {
       // The whole script is checked first: the typo on line 3 fails before line 1 runs.
       {"tap sayHello\nframes 1\nfram 2", "line 3: unknown command 'fram'\n"},
       {"frames 1\nexpect log \"open", "line 2: unterminated quote\n"},
+      // What the script said is echoed back with its control bytes escaped: one printable line.
+      {"tap \x1b[2Jred\x7f", "line 1: no object named \\x1b[2Jred\\x7f\n"},
+      {"\x07"
+       "beep",
+       "line 1: unknown command '\\x07beep'\n"},
+      {std::string("setting Level 5\0\n", 17),
+       "line 1: a setting is a signed 32-bit whole number, not '5\\x00' (usage: setting KEY V)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -316,6 +391,17 @@ TEST_F(DriverRun, EveryFailingCommandSaysWhichLineAndWhy) {
   }
   // Nothing of the last script ran: its first line would have pressed sayHello.
   EXPECT_FALSE(game_->world().log().contains("Hello from the driver test"));
+}
+
+TEST_F(DriverRun, ASettingTheStoreCannotHoldFailsItsLine) {
+  engine::Settings& settings = game_->world().settings();
+  // A store whose file is at its limit: one more key would give a file the load refuses.
+  const std::string big(engine::Settings::kMaxFileBytes - settings.file_bytes() - 3, 'k');
+  ASSERT_TRUE(settings.set_int(big, 0));
+  EXPECT_EQ(run("setting Level 5\n"), 1);
+  EXPECT_EQ(err_, "line 1: setting not stored: the settings file would pass its 16 MiB limit\n");
+  EXPECT_FALSE(settings.has_key("Level"));
+  settings.delete_key(big);
 }
 
 TEST_F(DriverRun, SettingsComeBeforeTheStartSceneAndInputsTakeOneFrame) {

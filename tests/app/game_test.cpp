@@ -1,9 +1,15 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -20,6 +26,7 @@
 #include "platform/automation.h"
 #include "platform/net/link_opener.h"
 #include "platform/platform_services.h"
+#include "support/storage_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +161,135 @@ TEST_F(GameSetup, StoredSettingsOutliveTheRun) {
   auto game = create();
   ASSERT_TRUE(game);
   EXPECT_EQ(game->world().settings().get_int("Level", 0), 6);
+}
+
+// One run per data dir: a second start must not remove the first run's settings save in flight
+// (a starting store clears the temp files of a killed writer), nor write anything there.
+TEST_F(GameSetup, ASecondRunOnTheSameDataDirIsRefusedAndTouchesNothing) {
+  auto first = create();
+  ASSERT_TRUE(first);
+  const fs::path in_flight = dir_ / "settings.txt.tmp-99999";
+  std::ofstream(in_flight) << "brindlewick-settings 1\nLev";
+  first->world().log().write("the first run");
+  const std::string log_before = read(dir_ / "brindlewick.log");
+
+  std::string error;
+  app::Game::Failure failure{};
+  EXPECT_EQ(app::Game::create(options_, false, error, &failure), nullptr);
+  EXPECT_EQ(failure, app::Game::Failure::DataDirInUse);
+  EXPECT_EQ(error, "the game is already running with the data dir " + dir_.string() +
+                       " (one run at a time may use a data dir)");
+  EXPECT_TRUE(fs::exists(in_flight));
+  EXPECT_EQ(read(dir_ / "brindlewick.log"), log_before);
+
+  first.reset();  // lets go of the data dir
+  auto next = create();
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(fs::exists(in_flight));  // now truly a leftover, and cleared
+}
+
+// Every storage problem is said on stderr once, with its real reason, even without a window, and
+// the game goes on with what it has in memory.
+TEST_F(GameSetup, StorageProblemsAreToldOnceOnStderrAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    // Prepares the data dir (or its parent); false when this machine cannot.
+    std::function<bool(const fs::path& dir)> set_up;
+    std::vector<std::string> lines;  // the start of each stderr line, in order
+  };
+  const std::string full = std::strerror(EFBIG);
+  const std::vector<Case> cases = {
+      {"uncreatable",
+       [](const fs::path& dir) {
+         fs::create_directories(dir.parent_path());
+         return testing_support::lock_dir(dir.parent_path());
+       },
+       {"Data dir %D could not be created (%E): settings, analytics and the log stay in memory "
+        "this run"}},
+      {"read-only",
+       [](const fs::path& dir) {
+         fs::create_directories(dir);
+         return testing_support::lock_dir(dir);
+       },
+       {"Cannot open the log file %D/brindlewick.log: %E",
+        "analytics: cannot open %D/analytics.jsonl: %E; events stay in memory",
+        "Settings file %D/settings.txt could not be saved (creating %D/settings.txt.tmp-"}},
+      {"pipes",
+       [](const fs::path& dir) {
+         fs::create_directories(dir);
+         for (const char* f : {"settings.txt", "brindlewick.log", "analytics.jsonl"})
+           if (::mkfifo((dir / f).c_str(), 0644) != 0) return false;
+         return true;
+       },
+       {"Cannot open the log file %D/brindlewick.log: not a regular file",
+        "Settings file %D/settings.txt could not be read (not a regular file); kept a copy at "
+        "%D/settings.txt.corrupt-1",
+        "analytics: cannot open %D/analytics.jsonl: not a regular file; events stay in memory"}},
+      {"full disk",
+       [](const fs::path&) { return true; },
+       {"Cannot write the log file %D/brindlewick.log: " + full + "; the log goes on without it",
+        "analytics: cannot write %D/analytics.jsonl: " + full + "; events stay in memory",
+        "Settings file %D/settings.txt could not be saved (writing %D/settings.txt.tmp-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir_ / c.name;
+    const fs::path data = root / "data";
+    options_.data_dir = data;
+    if (!c.set_up(data)) {
+      std::printf("skipped: %s (cannot set up here)\n", c.name);
+      continue;
+    }
+    {
+      testing_support::HangGuard guard(60);  // a pipe opened the plain way would wait for good
+      std::optional<testing_support::FileSizeLimit> disk;
+      if (std::string(c.name) == "full disk") disk.emplace(0);
+      testing_support::StderrCapture captured;
+      auto game = create();
+      ASSERT_TRUE(game);
+      // A run that writes to all three, and goes on writing: each problem is told once.
+      engine::World& world = game->world();
+      for (int i = 0; i < 3; ++i) {
+        world.log().write("line " + std::to_string(i));
+        world.service<platform::PlatformServices>().analytics->record_named_event("playbutton");
+        world.settings().set_int("Level", i + 1);
+        app::headless_frame(world);
+      }
+      EXPECT_EQ(world.settings().get_int("Level"), 3);
+      EXPECT_EQ(game->analytics_events().size(), 3u);
+      game.reset();
+      const std::string err = captured.take();
+      std::vector<std::string> got;
+      std::istringstream in(err);
+      for (std::string l; std::getline(in, l);) got.push_back(l);
+      ASSERT_EQ(got.size(), c.lines.size()) << err;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        std::string want = c.lines[i];
+        for (std::size_t at; (at = want.find("%D")) != std::string::npos;)
+          want.replace(at, 2, data.string());
+        // Root meets the immutable flag, anyone else read-only permissions.
+        const std::string denied = ::geteuid() == 0 ? std::strerror(EPERM) : std::strerror(EACCES);
+        for (std::size_t at; (at = want.find("%E")) != std::string::npos;)
+          want.replace(at, 2, denied);
+        EXPECT_EQ(got[i].substr(0, want.size()), want);
+      }
+    }
+    testing_support::unlock_dir(data);
+    testing_support::unlock_dir(root);
+  }
+}
+
+TEST_F(GameSetup, EachLogLineIsOneLineOfTheFileEvenAfterACutOffOne) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "brindlewick.log") << "the last run's line, cut o";
+  {
+    auto game = create();
+    ASSERT_TRUE(game);
+    game->world().log().write("Triggered");
+    game->world().log().write("two\nlines\x1b[2J");
+  }
+  EXPECT_EQ(read(dir_ / "brindlewick.log"),
+            "the last run's line, cut o\nTriggered\ntwo\\x0alines\\x1b[2J\n");
 }
 
 // A behaviour that, as the game shuts down, tries every platform service.
