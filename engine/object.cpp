@@ -31,16 +31,22 @@ void Object::set_layer(int layer) {
 void Object::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
-  bool parent_active;
-  if (parent_)
-    parent_active = parent_->active_in_hierarchy_;
-  else
-    parent_active = scene_ && world_->scene_being_built() != scene_;
-  refresh_active(parent_active);
+  refresh_active(parent_allows_active());
+}
+
+bool Object::parent_allows_active() const {
+  if (held_) return false;
+  if (parent_) return parent_->active_in_hierarchy_;
+  return scene_ && world_->scene_being_built() != scene_;
+}
+
+void Object::release_hold() {
+  held_ = false;
+  refresh_active(parent_allows_active());
 }
 
 void Object::refresh_active(bool parent_active) {
-  const bool now = parent_active && active_self_ && !destroying_;
+  const bool now = parent_active && active_self_ && !destroying_ && !held_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
   // Index loops: a hook may add components or children while we walk.
@@ -83,11 +89,16 @@ Object& Object::root() {
 }
 
 Object& Object::create_child(std::string name) {
+  return add_child(std::move(name), false);
+}
+
+Object& Object::add_child(std::string name, bool held) {
   auto owned = std::make_unique<Object>(*world_, scene_, std::move(name));
   Object& ref = *owned;
   ref.parent_ = this;
+  ref.held_ = held;
   children_.push_back(std::move(owned));
-  ref.refresh_active(active_in_hierarchy_);
+  ref.refresh_active(ref.parent_allows_active());
   return ref;
 }
 
@@ -120,8 +131,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   }
   if (keep_world) set_position_and_rotation(wp, wr);
   mark_moved();
-  refresh_active(parent ? parent->active_in_hierarchy_
-                        : (scene_ && world_->scene_being_built() != scene_));
+  refresh_active(parent_allows_active());
 }
 
 Object* Object::find(std::string_view path) const {

@@ -5,6 +5,7 @@
 // Axes: x right, y up, z forward (the character faces +z at yaw 0; positive yaw turns right).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@
 namespace engine {
 
 class Component;
+class Object;
 class Scene;
 class World;
+
+// A recipe for an object made at run time (an effect, a carried item, an icon): it fills in a
+// fresh object - its components and their fields, its children, its placement. See
+// World::instantiate.
+using ObjectTemplate = std::function<void(Object&)>;
 
 class Object : public Tracked {
  public:
@@ -97,7 +104,11 @@ class Object : public Tracked {
   // teleport from its own motion.
   std::uint64_t transform_stamp() const;
 
-  // Components, in the order they were added.
+  // Components, in the order they were added. Adding one to an object that is already active in
+  // a loaded scene runs its created and enabled hooks at once, inside this call, before the
+  // caller has set a single field. So a scene builder adds components while its scene is being
+  // built (the hooks wait for the build's end), and an object made at run time comes from
+  // World::instantiate, which holds it until its recipe has filled it in.
   template <class T, class... Args>
   T& add_component(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -149,6 +160,11 @@ class Object : public Tracked {
   friend class Component;
 
   void attach(std::unique_ptr<Component> component);
+  Object& add_child(std::string name, bool held);
+  // Whether the parent (for a root: its scene, built and loaded) lets this object be active in
+  // the scene. A held object is out until World::instantiate lets it go.
+  bool parent_allows_active() const;
+  void release_hold();
   void refresh_active(bool parent_active);
   void mark_moved();
   void set_scene_recursive(Scene* scene);
@@ -161,6 +177,7 @@ class Object : public Tracked {
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;  // set when placed in a scene
   bool destroying_ = false;
+  bool held_ = false;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

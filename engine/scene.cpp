@@ -12,10 +12,15 @@ Scene::Scene(World& world, std::string name, int build_index)
 Scene::~Scene() = default;
 
 Object& Scene::create_object(std::string name) {
+  return add_root(std::move(name), false);
+}
+
+Object& Scene::add_root(std::string name, bool held) {
   auto owned = std::make_unique<Object>(*world_, this, std::move(name));
   Object& ref = *owned;
+  ref.held_ = held;
   roots_.push_back(std::move(owned));
-  ref.refresh_active(world_->scene_being_built() != this);
+  ref.refresh_active(ref.parent_allows_active());
   return ref;
 }
 

@@ -32,6 +32,8 @@ class Scene {
   friend class World;
   friend class Object;
 
+  // A new root; a held one takes no part until World::instantiate lets it go.
+  Object& add_root(std::string name, bool held);
   std::unique_ptr<Object> take_root(Object& root);
   void adopt_root(std::unique_ptr<Object> root);
 

@@ -368,6 +368,20 @@ Object& World::create_object(std::string name) {
   return target->create_object(std::move(name));
 }
 
+Object& World::instantiate(Scene& scene, std::string name, const ObjectTemplate& recipe) {
+  Object& o = scene.add_root(std::move(name), true);
+  if (recipe) recipe(o);
+  o.release_hold();
+  return o;
+}
+
+Object& World::instantiate(Object& parent, std::string name, const ObjectTemplate& recipe) {
+  Object& o = parent.add_child(std::move(name), true);
+  if (recipe) recipe(o);
+  o.release_hold();
+  return o;
+}
+
 void World::destroy(Object& object) {
   if (object.destroying_) return;
   object.destroying_ = true;

@@ -105,6 +105,14 @@ class World {
   // ---- Objects.
   // A new root object in the scene being built, else in the active scene.
   Object& create_object(std::string name);
+  // Makes a configured object at run time, the way a scene build does: a new root of `scene`, or
+  // a new last child of `parent`, held out of its scene while `recipe` fills it in, so no hook
+  // ever sees it half configured. Then it joins: if it is active in the scene by now, every
+  // created and enabled hook of it and its children runs before this returns, and the started
+  // hooks run before their first frame hook, as for a loaded scene. A recipe that switches the
+  // object off makes it join inactive; its hooks wait until it is switched on.
+  Object& instantiate(Scene& scene, std::string name, const ObjectTemplate& recipe);
+  Object& instantiate(Object& parent, std::string name, const ObjectTemplate& recipe);
   // Deferred to the end of the frame; from now on the object and its components take no part.
   void destroy(Object& object);
   void destroy(Component& component);

@@ -229,9 +229,11 @@ engine::Routine LevelManager::successWait() {
   hidePlayerUI();
   set_active(m_CFPP, false);
   if (SuccessParticles && m_groundPlayer && object().scene()) {
-    engine::Object& burst = object().scene()->create_object("SuccessParticles");
-    burst.set_position(m_groundPlayer->position() + glm::vec3(0.0f, 0.0f, -0.3f));
-    SuccessParticles(burst);
+    const glm::vec3 at = m_groundPlayer->position() + glm::vec3(0.0f, 0.0f, -0.3f);
+    world().instantiate(*object().scene(), "SuccessParticles", [&](engine::Object& burst) {
+      burst.set_position(at);
+      SuccessParticles(burst);
+    });
   }
   if (auto* music = m_GameManager ? m_GameManager->get_component<engine::AudioSource>() : nullptr)
     music->set_volume(0.2f);

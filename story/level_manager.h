@@ -18,10 +18,6 @@
 #include "engine/ui.h"
 #include "story/enter_into_trigger.h"
 
-// A recipe for a scene object that is copied into the scene on demand: it fills in a fresh
-// object (its components and children).
-using ObjectTemplate = std::function<void(engine::Object&)>;
-
 class LevelManager : public engine::Component, public EnterIntoTrigger {
  public:
   // Carries the character's animation controller, which the success sequence resets.
@@ -92,8 +88,8 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   // The touch-control overlay of the joystick kit.
   engine::Ref<engine::Object> m_CFPP;
   std::shared_ptr<const engine::AudioClip> SuccessAudio;
-  // Copied into the scene at every success.
-  ObjectTemplate SuccessParticles;
+  // Made in the catalogue's scene at every success, where the character stands.
+  engine::ObjectTemplate SuccessParticles;
   // A second on-screen display, hidden at success.
   engine::Ref<engine::Object> m_SecondaryHud;
   engine::Ref<engine::Text> m_StartText;

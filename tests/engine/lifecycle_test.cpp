@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "support/world_fixture.h"
@@ -72,6 +75,75 @@ TEST_F(Lifecycle, RuntimeComponentIsCreatedAtOnceAndStartsNextStep) {
   EXPECT_THAT(journal, ElementsAre("late:created", "late:enabled"));
   frames(1);
   EXPECT_THAT(journal, ElementsAre("late:created", "late:enabled", "late:start", "late:frame"));
+}
+
+// Writes what its recipe set, as its created and started hooks see it.
+class Configured : public engine::Component {
+ public:
+  explicit Configured(std::vector<std::string>& journal) : journal_(&journal) {}
+  std::string colour = "unset";
+
+ protected:
+  void on_created() override { note("created"); }
+  void on_start() override { note("start"); }
+
+ private:
+  void note(const char* what) {
+    journal_->push_back(object().name() + ":" + what + ":" + colour + ":" +
+                        std::to_string(object().child_count()) + " kids");
+  }
+  std::vector<std::string>* journal_;
+};
+
+// An object made at run time is filled in before any of its hooks runs, whereas a component
+// added to an object that is already in play is created before the caller can set anything.
+TEST_F(Lifecycle, ARunTimeObjectIsFilledInBeforeAnyOfItsHooksRuns) {
+  build([&](engine::Scene& s) { s.create_object("Player"); });
+  frames(1);
+  auto recipe = [&](engine::Object& burst) {
+    burst.set_position({1, 2, 3});
+    burst.add_component<Configured>(journal).colour = "gold";
+    burst.create_child("Spark").add_component<Configured>(journal).colour = "white";
+  };
+
+  engine::Object& burst = world.instantiate(*world.active_scene(), "Burst", recipe);
+  EXPECT_THAT(journal, ElementsAre("Burst:created:gold:1 kids", "Spark:created:white:0 kids"));
+  EXPECT_TRUE(burst.active_in_hierarchy());
+  EXPECT_EQ(burst.position(), glm::vec3(1, 2, 3));
+  journal.clear();
+  frames(1);
+  EXPECT_THAT(journal, ElementsAre("Burst:start:gold:1 kids", "Spark:start:white:0 kids"));
+
+  // The same by hand, on an object already in play: the hook sees nothing of the recipe.
+  journal.clear();
+  recipe(world.create_object("ByHand"));
+  EXPECT_THAT(journal, ElementsAre("ByHand:created:unset:0 kids", "Spark:created:unset:0 kids"));
+}
+
+TEST_F(Lifecycle, ARunTimeObjectJoinsAsItsRecipeAndItsParentSay) {
+  engine::Object* shelf_object = nullptr;
+  build([&](engine::Scene& s) {
+    shelf_object = &s.create_object("Shelf");
+    shelf_object->set_active(false);
+  });
+  engine::Object& shelf = *shelf_object;
+  // Under an inactive parent it waits for the parent.
+  engine::Object& book = world.instantiate(shelf, "Book", [&](engine::Object& o) {
+    o.add_component<Configured>(journal).colour = "red";
+  });
+  // Switched off by its recipe, it waits until it is switched on.
+  engine::Object& icon = world.instantiate(*world.active_scene(), "Icon", [&](engine::Object& o) {
+    o.add_component<Configured>(journal).colour = "blue";
+    o.set_active(false);
+  });
+  frames(1);
+  EXPECT_THAT(journal, ElementsAre());
+  EXPECT_EQ(book.parent(), &shelf);
+  EXPECT_EQ(shelf.child(0), &book);
+
+  shelf.set_active(true);
+  icon.set_active(true);
+  EXPECT_THAT(journal, ElementsAre("Book:created:red:0 kids", "Icon:created:blue:0 kids"));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredAndRefsReadEmptyAfterwards) {
