@@ -45,7 +45,8 @@ void GameManagerMaster::on_start() {
   world().set_time_scale(1);
   const int32_t stored = ProgressStore::read(world().settings(), kLevelKey);
   levelId = saturating_add(stored, 1);
-  if (stored < 0 || stored > 16) return;  // past the last level, or nonsense: nothing to play
+  // Past the last level, or nonsense: nothing to play.
+  if (stored < 0 || stored >= kLevelCount) return;
   LevelState& state = ProcessState::of(world()).LevelState;
   state.makeArrowNeeded();
   state.levelUncleared();
@@ -62,44 +63,7 @@ void GameManagerMaster::call_level_routine(int number) {
     log("GameManagerMaster: no level catalogue");
     return;
   }
-  switch (number) {
-    case 1:
-      return c->LevelOne();
-    case 2:
-      return c->LevelTwo();
-    case 3:
-      return c->LevelThree();
-    case 4:
-      return c->LevelFour();
-    case 5:
-      return c->LevelFive();
-    case 6:
-      return c->LevelSix();
-    case 7:
-      return c->LevelSeven();
-    case 8:
-      return c->LevelEight();
-    case 9:
-      return c->LevelNine();
-    case 10:
-      return c->LevelTen();
-    case 11:
-      return c->LevelEleven();
-    case 12:
-      return c->LevelTwelve();
-    case 13:
-      return c->LevelThirteen();
-    case 14:
-      return c->LevelFourteen();
-    case 15:
-      return c->LevelFifteen();
-    case 16:
-      return c->LevelSixteen();
-    case 17:
-      return c->LevelSeventeen();
-    default:
-      return;
-  }
+  if (const ::LevelManager::Level* level = ::LevelManager::level(number)) (c->*level->routine)();
 }
 
 void GameManagerMaster::on_frame() {
@@ -108,7 +72,7 @@ void GameManagerMaster::on_frame() {
     isfailed = false;
   }
   LevelState& state = ProcessState::of(world()).LevelState;
-  if (levelId >= 1 && levelId <= 17 && state.level && levelup) {
+  if (levelId >= 1 && levelId <= kLevelCount && state.level && levelup) {
     start_routine(Suceeswindow(), "Suceeswindow");
     MarkLevelCompleted();
     state.levelUncleared();
@@ -128,7 +92,7 @@ void GameManagerMaster::MarkLevelCompleted() {
   const int32_t n = levelId;
   // Held to the int32 range: a nonsense stored "Level" must not overflow on the way down.
   levelId = saturating_add(n, -1);
-  if (n <= 17) {
+  if (n <= kLevelCount) {
     if (auto* progress = object().get_component<CLProgress>()) {
       progress->updateLevel(levelKey, saturating_add(n, -1));
     } else {

@@ -13,78 +13,66 @@
 
 namespace {
 
-using Field = engine::Ref<engine::Object> LevelManager::*;
+// A level's three fields and its routine, named once: the macro writes each field's name from the
+// field itself, so the two cannot drift apart.
+#define BW_LEVEL_FIELDS(n, position, routine)                                          \
+  &LevelManager::m_l##n##position, "m_l" #n #position, &LevelManager::m_l##n##Objects, \
+      "m_l" #n "Objects", &LevelManager::m_l##n##Specifics, "m_l" #n "Specifics",      \
+      &LevelManager::routine
 
-struct LevelEntry {
-  Field start_point;
-  Field objects;
-  Field specifics;
-  const char* start_text;
-  const char* instruction_text;
-};
+// Level n is entry n - 1. Levels 2 to 10 have two stages; the fire levels 5 and 10 a fire.
+constexpr std::array<LevelManager::Level, kLevelCount> kLevels = {{
+    {BW_LEVEL_FIELDS(1, playerPosition, LevelOne), "Find and get a book from book shelf!",
+     "book shelf is in lounge, look for book there!", false, false},
+    {BW_LEVEL_FIELDS(2, playerPosition, LevelTwo), "Help your sister with cooking something!",
+     "Take pan from shelf, put it on Oven and Cook something great!", true, false},
+    {BW_LEVEL_FIELDS(3, PlayerPosition, LevelThree),
+     "Your Pet is hungry, bring him some food from kitchen!",
+     "Go to Kitchen, there will a bowl with dog food, bring it to dog!", true, false},
+    {BW_LEVEL_FIELDS(4, PlayerPosition, LevelFour),
+     "Your neighbour needs a knife, take it from kitchen and give it to her at door!",
+     "Your neighbour needs a knife, take it from kitchen and give it to her at house door!", true,
+     false},
+    {BW_LEVEL_FIELDS(5, PlayerPosition, LevelFive),
+     "Your oven is on fire, find Fire Extinguisher and put out fire!",
+     "Find a Fire Extinguisher from corridor to lawn, take it and put out fire!", true, true},
+    {BW_LEVEL_FIELDS(6, PlayerPosition, LevelSix),
+     "Outdoor clothes are getting dirty, take them to washer and wash them!",
+     "Get cover cloth of table in lawn, bring it to washer and wash it!", true, false},
+    {BW_LEVEL_FIELDS(7, playerPosition, LevelSeven), "Cook pasta for your nephew and niece!",
+     "Go to kitchen, take pan from shelf, put it on Oven and Cook something great!", true, false},
+    {BW_LEVEL_FIELDS(8, playerPosition, LevelEight),
+     "Your nephew and niece are hungry, bring them some food from kitchen!",
+     "Go to Kitchen, find food there and bring it to kids!", true, false},
+    {BW_LEVEL_FIELDS(9, playerPosition, LevelNine),
+     "Your neighbour needs some cheese, take it from kitchen and give it to her!",
+     "Your neighbour needs some cheese, take it from kitchen and give it to her!", true, false},
+    {BW_LEVEL_FIELDS(10, playerPosition, LevelTen), "Go and Play Football", "Go and Play Football!",
+     true, true},
+    {BW_LEVEL_FIELDS(11, playerPosition, LevelEleven),
+     "Your Cat is on the Tree go and bring her Back!",
+     "Your Cat is on the Tree go and bring her back!", false, false},
+    {BW_LEVEL_FIELDS(12, playerPosition, LevelTwelve),
+     "help your niece and nephew in making snowman!",
+     "help your niece and nephew in making snowman!", false, false},
+    {BW_LEVEL_FIELDS(13, playerPosition, LevelThirteen),
+     "Your Pet is hungry, bring him some food from kitchen!",
+     "Your Pet is hungry, bring him some food from kitchen!!", false, false},
+    {BW_LEVEL_FIELDS(14, playerPosition, LevelFourteen),
+     "Bring Cake and Decorate Your Room for Christmas!",
+     "Bring Cake and Decorate Your Room for Christmas!", false, false},
+    {BW_LEVEL_FIELDS(15, playerPosition, LevelFifteen),
+     "Your Niece got locked in room, Bring key from outside and Unlock Her!",
+     "Your Niece got locked in room, Bring key from outside and Unlock Her!", false, false},
+    {BW_LEVEL_FIELDS(16, playerPosition, LevelSixteen),
+     "Your friend have lost her Diamond, take it from kitchen and give it to her!",
+     "Your friend have lost her Diamond, take it from kitchen and give it to her!", false, false},
+    {BW_LEVEL_FIELDS(17, playerPosition, LevelSeventeen),
+     "Snowman is melting Go and Bring Umbrella on Him!",
+     "Snowman is melting Go and Bring Umbrella on Him!", false, false},
+}};
 
-// Level n is entry n - 1.
-const std::array<LevelEntry, 17>& levels() {
-  static const std::array<LevelEntry, 17> table = {{
-      {&LevelManager::m_l1playerPosition, &LevelManager::m_l1Objects, &LevelManager::m_l1Specifics,
-       "Find and get a book from book shelf!", "book shelf is in lounge, look for book there!"},
-      {&LevelManager::m_l2playerPosition, &LevelManager::m_l2Objects, &LevelManager::m_l2Specifics,
-       "Help your sister with cooking something!",
-       "Take pan from shelf, put it on Oven and Cook something great!"},
-      {&LevelManager::m_l3PlayerPosition, &LevelManager::m_l3Objects, &LevelManager::m_l3Specifics,
-       "Your Pet is hungry, bring him some food from kitchen!",
-       "Go to Kitchen, there will a bowl with dog food, bring it to dog!"},
-      {&LevelManager::m_l4PlayerPosition, &LevelManager::m_l4Objects, &LevelManager::m_l4Specifics,
-       "Your neighbour needs a knife, take it from kitchen and give it to her at door!",
-       "Your neighbour needs a knife, take it from kitchen and give it to her at house door!"},
-      {&LevelManager::m_l5PlayerPosition, &LevelManager::m_l5Objects, &LevelManager::m_l5Specifics,
-       "Your oven is on fire, find Fire Extinguisher and put out fire!",
-       "Find a Fire Extinguisher from corridor to lawn, take it and put out fire!"},
-      {&LevelManager::m_l6PlayerPosition, &LevelManager::m_l6Objects, &LevelManager::m_l6Specifics,
-       "Outdoor clothes are getting dirty, take them to washer and wash them!",
-       "Get cover cloth of table in lawn, bring it to washer and wash it!"},
-      {&LevelManager::m_l7playerPosition, &LevelManager::m_l7Objects, &LevelManager::m_l7Specifics,
-       "Cook pasta for your nephew and niece!",
-       "Go to kitchen, take pan from shelf, put it on Oven and Cook something great!"},
-      {&LevelManager::m_l8playerPosition, &LevelManager::m_l8Objects, &LevelManager::m_l8Specifics,
-       "Your nephew and niece are hungry, bring them some food from kitchen!",
-       "Go to Kitchen, find food there and bring it to kids!"},
-      {&LevelManager::m_l9playerPosition, &LevelManager::m_l9Objects, &LevelManager::m_l9Specifics,
-       "Your neighbour needs some cheese, take it from kitchen and give it to her!",
-       "Your neighbour needs some cheese, take it from kitchen and give it to her!"},
-      {&LevelManager::m_l10playerPosition, &LevelManager::m_l10Objects,
-       &LevelManager::m_l10Specifics, "Go and Play Football", "Go and Play Football!"},
-      {&LevelManager::m_l11playerPosition, &LevelManager::m_l11Objects,
-       &LevelManager::m_l11Specifics, "Your Cat is on the Tree go and bring her Back!",
-       "Your Cat is on the Tree go and bring her back!"},
-      {&LevelManager::m_l12playerPosition, &LevelManager::m_l12Objects,
-       &LevelManager::m_l12Specifics, "help your niece and nephew in making snowman!",
-       "help your niece and nephew in making snowman!"},
-      {&LevelManager::m_l13playerPosition, &LevelManager::m_l13Objects,
-       &LevelManager::m_l13Specifics, "Your Pet is hungry, bring him some food from kitchen!",
-       "Your Pet is hungry, bring him some food from kitchen!!"},
-      {&LevelManager::m_l14playerPosition, &LevelManager::m_l14Objects,
-       &LevelManager::m_l14Specifics, "Bring Cake and Decorate Your Room for Christmas!",
-       "Bring Cake and Decorate Your Room for Christmas!"},
-      {&LevelManager::m_l15playerPosition, &LevelManager::m_l15Objects,
-       &LevelManager::m_l15Specifics,
-       "Your Niece got locked in room, Bring key from outside and Unlock Her!",
-       "Your Niece got locked in room, Bring key from outside and Unlock Her!"},
-      {&LevelManager::m_l16playerPosition, &LevelManager::m_l16Objects,
-       &LevelManager::m_l16Specifics,
-       "Your friend have lost her Diamond, take it from kitchen and give it to her!",
-       "Your friend have lost her Diamond, take it from kitchen and give it to her!"},
-      {&LevelManager::m_l17playerPosition, &LevelManager::m_l17Objects,
-       &LevelManager::m_l17Specifics, "Snowman is melting Go and Bring Umbrella on Him!",
-       "Snowman is melting Go and Bring Umbrella on Him!"},
-  }};
-  return table;
-}
-
-const LevelEntry* level_entry(int number) {
-  if (number < 1 || number > 17) return nullptr;
-  return &levels()[static_cast<std::size_t>(number - 1)];
-}
+#undef BW_LEVEL_FIELDS
 
 void set_active(const engine::Ref<engine::Object>& o, bool active) {
   if (o) o->set_active(active);
@@ -92,13 +80,18 @@ void set_active(const engine::Ref<engine::Object>& o, bool active) {
 
 }  // namespace
 
+const LevelManager::Level* LevelManager::level(int number) {
+  if (number < 1 || number > kLevelCount) return nullptr;
+  return &kLevels[static_cast<std::size_t>(number - 1)];
+}
+
 const char* LevelManager::start_text(int number) {
-  const LevelEntry* e = level_entry(number);
+  const Level* e = level(number);
   return e ? e->start_text : "";
 }
 
 const char* LevelManager::instruction_text(int number) {
-  const LevelEntry* e = level_entry(number);
+  const Level* e = level(number);
   return e ? e->instruction_text : "";
 }
 
@@ -118,20 +111,20 @@ void LevelManager::take_player() {
 }
 
 void LevelManager::set_up_level(int number) {
-  const LevelEntry& e = *level_entry(number);
-  const engine::Ref<engine::Object>& start_point = this->*e.start_point;
+  const Level& e = *level(number);
+  const engine::Ref<engine::Object>& start_point = this->*e.playerPosition;
   if (m_groundPlayer && start_point) {
     m_groundPlayer->set_position(start_point->position());
   } else {
     log("LevelManager: cannot place the player for level " + std::to_string(number));
   }
-  set_active(this->*e.objects, true);
-  set_active(this->*e.specifics, true);
+  set_active(this->*e.Objects, true);
+  set_active(this->*e.Specifics, true);
   if (number == 6) set_active(m_l6tableCover, false);
   if (m_StartText) m_StartText->text = e.start_text;
   if (m_InsText) m_InsText->text = e.instruction_text;
   // Level 1 has nothing for the item actions to look at.
-  if (number >= 2) CLevelSpecifics = this->*e.specifics;
+  if (number >= 2) CLevelSpecifics = this->*e.Specifics;
 }
 
 void LevelManager::LevelOne() {
@@ -187,20 +180,20 @@ void LevelManager::LevelSeventeen() {
 }
 
 void LevelManager::Triggered() {
-  const int level = ProcessState::of(world()).LevelState.CurrentLevel;
-  if (level < 2 || level > 10) return;
-  engine::Object* group = (this->*level_entry(level)->specifics).get();
+  const int number = ProcessState::of(world()).LevelState.CurrentLevel;
+  const Level* e = level(number);
+  if (!e || !e->two_stages) return;
+  engine::Object* group = (this->*e->Specifics).get();
   engine::Object* first = group ? group->child(0) : nullptr;
   engine::Object* second = group ? group->child(1) : nullptr;
-  const bool has_fire = level == 5 || level == 10;
-  engine::Object* fire = has_fire && second ? second->child(1) : nullptr;
-  if (!first || !second || (has_fire && !fire)) {
-    log("LevelManager: level " + std::to_string(level) + " has no second stage to move to");
+  engine::Object* fire = e->fire && second ? second->child(1) : nullptr;
+  if (!first || !second || (e->fire && !fire)) {
+    log("LevelManager: level " + std::to_string(number) + " has no second stage to move to");
     return;
   }
   first->set_active(false);
   second->set_active(true);
-  if (has_fire) m_Fire = fire;
+  if (e->fire) m_Fire = fire;
 }
 
 void LevelManager::TriggerSuccess() {

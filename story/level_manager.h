@@ -1,10 +1,10 @@
 #pragma once
-// The catalogue of the 17 story levels of the house scene. Each level has a start point, a
-// group of its objects and a group of level-specific objects (for levels 2 to 10 child 0 is the
-// first stage and child 1 the second; for levels 5 and 10 child 1 of the second stage is the
-// fire), and two texts. The game manager calls one level routine per visit; zones and the
-// player's actions report through EnterIntoTrigger; the success sequence ends by setting the
-// level-cleared flag that the game manager waits for.
+// The catalogue of the story levels of the house scene. Each level has a start point, a group of
+// its objects and a group of level-specific objects (for levels 2 to 10 child 0 is the first stage
+// and child 1 the second; for levels 5 and 10 child 1 of the second stage is the fire), and two
+// texts. LevelManager::level() holds all of that per level in one table. The game manager calls one
+// level routine per visit; zones and the player's actions report through EnterIntoTrigger; the
+// success sequence ends by setting the level-cleared flag that the game manager waits for.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "story/enter_into_trigger.h"
+#include "story/progress_store.h"
 
 class LevelManager : public engine::Component, public EnterIntoTrigger {
  public:
@@ -148,7 +149,29 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   // stops for good then, so a won level never fails.
   bool success_started() const { return success_started_; }
 
-  // The texts of level `number` (1 to 17); empty strings for any other number.
+  // ---- The levels, one entry each: the catalogue's own routines and the scene builders that
+  // fill its fields read this one table.
+  using ObjectField = engine::Ref<engine::Object> LevelManager::*;
+  struct Level {
+    // The level's three fields, each with the name it carries (irregular capitals included),
+    // which the scene object it points at carries too.
+    ObjectField playerPosition;
+    const char* playerPositionName;
+    ObjectField Objects;
+    const char* ObjectsName;
+    ObjectField Specifics;
+    const char* SpecificsName;
+    void (LevelManager::*routine)();
+    const char* start_text;
+    const char* instruction_text;
+    // The specifics hold two stages (child 0 and child 1), which Triggered switches between; with
+    // `fire`, child 1 of the second stage is the fire.
+    bool two_stages;
+    bool fire;
+  };
+  // Level `number` (1 to kLevelCount); null for any other number.
+  static const Level* level(int number);
+  // The texts of level `number`; empty strings for any other number.
   static const char* start_text(int number);
   static const char* instruction_text(int number);
 
@@ -158,7 +181,7 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   void on_trigger_enter(engine::Collider& other) override;
 
  private:
-  // Whatever the level routines share; `number` is 1 to 17.
+  // Whatever the level routines share; `number` is 1 to kLevelCount.
   void set_up_level(int number);
   engine::Routine successWait();
 

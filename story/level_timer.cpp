@@ -12,7 +12,7 @@ void LevelTimer::begin() {
   if (begun_) return;
   begun_ = true;
   const int level = ProcessState::of(world()).LevelState.CurrentLevel;
-  if (level < 1 || level > kLevels) return;
+  if (level < 1 || level > kLevelCount) return;
   const float limit = limits[static_cast<std::size_t>(level - 1)];
   if (!(limit > 0)) return;
   remaining_ = limit;

@@ -10,18 +10,17 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
+#include "story/progress_store.h"
 
 class LevelManager;
 
 class LevelTimer : public engine::Component {
  public:
-  static constexpr int kLevels = 17;
-
   engine::Ref<LevelManager> catalogue;
   // Shows the time left as "m:ss"; optional.
   engine::Ref<engine::Text> display;
   // Seconds for level n at index n - 1. A limit of 0 or less means no limit.
-  std::array<float, kLevels> limits{};
+  std::array<float, kLevelCount> limits{};
   // The display turns to this colour in the last `warning_seconds`.
   float warning_seconds = 15.0f;
   engine::Color normal_color{1, 1, 1, 1};

@@ -11,13 +11,18 @@ namespace engine {
 class Settings;
 }
 
+// The story's levels are numbered 1 to kLevelCount; their stored indexes run from 0 to
+// kLevelCount - 1.
+inline constexpr int32_t kLevelCount = 17;
+
 // One stored key and the value it reads as while absent.
 struct StoredKey {
   const char* name;
   int32_t fallback;
 };
 
-// Index of the story level the house scene sets up next (0 is level 1); 17 after the last one.
+// Index of the story level the house scene sets up next (0 is level 1); kLevelCount after the
+// last one.
 inline constexpr StoredKey kLevelKey{"Level", 0};
 // Highest unlocked level index; only ever raised.
 inline constexpr StoredKey kSavedQuestKey{"SavedQuest", 0};

@@ -180,44 +180,19 @@ class HouseFixture : public testing_support::WorldFixture {
       o.add_component<engine::ParticleEffect>().kind = engine::ParticleEffect::Kind::Burst;
     };
 
-    using Field = engine::Ref<engine::Object> LevelManager::*;
-    const Field starts[17] = {
-        &LevelManager::m_l1playerPosition,  &LevelManager::m_l2playerPosition,
-        &LevelManager::m_l3PlayerPosition,  &LevelManager::m_l4PlayerPosition,
-        &LevelManager::m_l5PlayerPosition,  &LevelManager::m_l6PlayerPosition,
-        &LevelManager::m_l7playerPosition,  &LevelManager::m_l8playerPosition,
-        &LevelManager::m_l9playerPosition,  &LevelManager::m_l10playerPosition,
-        &LevelManager::m_l11playerPosition, &LevelManager::m_l12playerPosition,
-        &LevelManager::m_l13playerPosition, &LevelManager::m_l14playerPosition,
-        &LevelManager::m_l15playerPosition, &LevelManager::m_l16playerPosition,
-        &LevelManager::m_l17playerPosition};
-    const Field objects[17] = {
-        &LevelManager::m_l1Objects,  &LevelManager::m_l2Objects,  &LevelManager::m_l3Objects,
-        &LevelManager::m_l4Objects,  &LevelManager::m_l5Objects,  &LevelManager::m_l6Objects,
-        &LevelManager::m_l7Objects,  &LevelManager::m_l8Objects,  &LevelManager::m_l9Objects,
-        &LevelManager::m_l10Objects, &LevelManager::m_l11Objects, &LevelManager::m_l12Objects,
-        &LevelManager::m_l13Objects, &LevelManager::m_l14Objects, &LevelManager::m_l15Objects,
-        &LevelManager::m_l16Objects, &LevelManager::m_l17Objects};
-    const Field specifics[17] = {
-        &LevelManager::m_l1Specifics,  &LevelManager::m_l2Specifics,  &LevelManager::m_l3Specifics,
-        &LevelManager::m_l4Specifics,  &LevelManager::m_l5Specifics,  &LevelManager::m_l6Specifics,
-        &LevelManager::m_l7Specifics,  &LevelManager::m_l8Specifics,  &LevelManager::m_l9Specifics,
-        &LevelManager::m_l10Specifics, &LevelManager::m_l11Specifics, &LevelManager::m_l12Specifics,
-        &LevelManager::m_l13Specifics, &LevelManager::m_l14Specifics, &LevelManager::m_l15Specifics,
-        &LevelManager::m_l16Specifics, &LevelManager::m_l17Specifics};
-
     engine::Object& cam = s.create_object("CutsceneCam");
     cam.add_component<engine::Camera>();
     auto& cutscene = cam.add_component<CutsceneManager>();
     cutscene.speed = kFlightSpeed;
 
-    for (int n = 1; n <= 17; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+      const LevelManager::Level& level = *LevelManager::level(n);
       engine::Object& start = catalogue_object.create_child(n_name("L", n, "Start"));
       start.set_position(start_point_of(n));
-      lm.*starts[n - 1] = &start;
+      lm.*level.playerPosition = &start;
       engine::Object& objects_group = catalogue_object.create_child(n_name("L", n, "Objects"));
       objects_group.set_active(false);
-      lm.*objects[n - 1] = &objects_group;
+      lm.*level.Objects = &objects_group;
       engine::Object& specifics_group = catalogue_object.create_child(n_name("L", n, "Specifics"));
       specifics_group.set_active(false);
       engine::Object& first = specifics_group.create_child("Stage1");
@@ -226,7 +201,7 @@ class HouseFixture : public testing_support::WorldFixture {
       second.create_child("DeliverMarker").add_component<engine::ParticleEffect>();
       second.set_active(false);
       if (n == 5 || n == 10) second.create_child("Fire");
-      lm.*specifics[n - 1] = &specifics_group;
+      lm.*level.Specifics = &specifics_group;
 
       engine::Object& from = s.create_object(n_name("Q", n, "From"));
       from.set_position(flight_start_of(n));
