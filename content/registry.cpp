@@ -5,7 +5,9 @@
 
 #include "content/ads_test_scene.h"
 #include "content/driver_test_scene.h"
+#include "content/house/level_table.h"
 #include "content/house/main_scene.h"
+#include "content/level_route.h"
 #include "content/nav_graph.h"
 #include "content/placeholder_scene.h"
 #include "content/render_test_scene.h"
@@ -38,6 +40,7 @@ void register_scenes(engine::World& world) {
   }
   world.register_scene(kMainScene, build_main_scene);
   world.service<NavGraphs>().set(kMainScene, main_scene_nav_graph());
+  house::publish_level_routes(world.service<LevelRoutes>());
   for (const Extra& e : kExtras) world.register_scene(e.name, e.build);
   world.service<NavGraphs>().set(kDriverTestScene, driver_test_nav_graph());
 }

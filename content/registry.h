@@ -20,7 +20,7 @@ inline constexpr std::array<const char*, 5> kBuildList = {
 inline constexpr const char* kDriverTestScene = "DriverTest";
 
 // Sets the world's build list and registers a builder for every scene, with the autoplayer's
-// walking graph of each scene that has one. Builds nothing.
+// walking graph of each scene that has one and the routes of the story's levels. Builds nothing.
 void register_scenes(engine::World& world);
 
 // The name of every scene register_scenes registers: the build list, then the others.

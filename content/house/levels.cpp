@@ -6,6 +6,7 @@
 
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
+#include "content/house/level_table.h"
 #include "content/house/levels_parts.h"
 #include "engine/audio_source.h"
 #include "engine/collider.h"
@@ -77,8 +78,8 @@ void build_levels(HouseScene& hs) {
   if (engine::Object* countdown = hs.scene.find("HouseUI/UpBtn/Countdown")) {
     if (auto* timer = countdown->get_component<LevelTimer>()) {
       timer->catalogue = &catalogue;
-      for (std::size_t i = 0; i < level_plans().size(); ++i)
-        timer->limits[i] = level_plans()[i].limit;
+      for (std::size_t i = 0; i < level_table().size(); ++i)
+        timer->limits[i] = level_table()[i].limit;
     }
   }
 

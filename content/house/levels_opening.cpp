@@ -5,6 +5,7 @@
 
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
+#include "content/house/level_table.h"
 #include "content/house/levels_parts.h"
 #include "engine/render.h"
 #include "story/cutscene_manager.h"
@@ -24,8 +25,8 @@ void build_opening(HouseScene& hs, GameManagerMaster& gm) {
   cutscene.speed = 2.5f;
 
   engine::Object& points = hs.scene.create_object("CutscenePoints");
-  for (std::size_t i = 0; i < level_plans().size(); ++i) {
-    const LevelPlan& plan = level_plans()[i];
+  for (std::size_t i = 0; i < level_table().size(); ++i) {
+    const LevelEntry& plan = level_table()[i];
     const std::string id = std::to_string(i + 1);
     // The camera looks at the place itself; a house without it gets a stand-in at the start.
     engine::Object* actor = plan.fetch ? hs.spot(plan.fetch) : nullptr;

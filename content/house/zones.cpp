@@ -1,22 +1,17 @@
-// The trigger zones of the levels, each in its level's objects group below the catalogue, so it
-// is live only while that level is played and finds the catalogue above it:
-// - level 10: the kick-off spot moves the football level on to the goal;
-// - level 15: taking the key in the garden wakes the zone at the niece's door, which ends the
-//   level, and a trail of markers back to the house;
-// - level 16: taking the diamond from the kitchen counter wakes the zone by the friend at the
-//   front, which ends the level.
-// Every zone has a marker effect on the floor, its child "particles" (the level-end and stage
-// zones' field of that name points at it), switched off when the zone has done its part.
+// The props and trigger zones of the levels, as their entries in the level table give them, each
+// in its level's objects group below the catalogue, so it is live only while that level is played
+// and finds the catalogue above it. Every zone has a marker effect on the floor, its child
+// "particles" (the level-end and stage zones' field of that name points at it), switched off when
+// the zone has done its part.
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "content/house/characters.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
-#include "content/house/layout.h"
+#include "content/house/level_table.h"
 #include "engine/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
@@ -89,43 +84,13 @@ TriggerLevelEnd& end_zone(engine::Object& group, const std::string& name, glm::v
   return wire(z, TriggerLevelEnd::CallType::LEVEL_END);
 }
 
-// Someone waiting for the player, built like the characters but smaller and still.
-void figure(engine::Object& group, const std::string& name, glm::vec3 at, float yaw,
-            int look_index) {
-  const CharacterLook c = character_look(look_index);
-  engine::Object& f = place(group, name, at, yaw);
-  look(f, engine::Shape::Capsule, {0.38f, 0.6f, 0}, c.trousers, {0, 0.45f, 0});
-  look(f, engine::Shape::Capsule, {0.4f, 0.62f, 0}, c.shirt, {0, 0.95f, 0});
-  look(f, engine::Shape::Sphere, glm::vec3(0.34f), c.skin, {0, 1.42f, 0});
-  look(f, engine::Shape::Sphere, glm::vec3(0.36f), c.hair, {0, 1.48f, -0.04f});
-}
-
-// Bad content: say what is missing, and that level goes without its zones.
-bool present(HouseScene& hs, int level, std::initializer_list<const engine::Object*> parts) {
-  for (const engine::Object* p : parts)
-    if (!p) {
-      hs.scene.world().log().write("house: level " + std::to_string(level) +
-                                   " has no place for its zones");
-      return false;
-    }
-  return true;
-}
-
-void football(HouseScene& hs, LevelManager& catalogue) {
-  engine::Object* group = catalogue.m_l10Objects.get();
-  engine::Object* spot = hs.spot("KickOff");
-  if (!present(hs, 10, {group, spot})) return;
-  stage_zone(*group, "KickOffZone", spot->position(), {2.4f, 2.4f});
-}
-
-// The way back from the garden to the house, one marker ahead of the player: the player's own
-// handling of a "Path" marker shows the next one. The first marker is "Path1"; each later one is
-// the child "nextParticles" (the field that points at it) of its own holder "Path2", "Path3" ...,
-// which stays on, so every marker has a path of its own.
-engine::Object* trail(engine::Object& group, const std::vector<glm::vec3>& points) {
-  engine::Object& t = place(group, "KeyTrail", points.front());
+// A trail of markers one ahead of the player: the player's own handling of a "Path" marker shows
+// the next one. The first marker is "Path1"; each later one is the child "nextParticles" (the
+// field that points at it) of its own holder "Path2", "Path3" ..., which stays on, so every
+// marker has a path of its own.
+void trail(engine::Object& group, const std::string& name, const std::vector<glm::vec3>& points) {
+  engine::Object& t = place(group, name, points.front());
   NextParticles* previous = nullptr;
-  engine::Object* first = nullptr;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::string id = "Path" + std::to_string(i + 1);
     engine::Object& m = previous ? place(place(t, id, points[i]), "nextParticles", points[i])
@@ -142,67 +107,99 @@ engine::Object* trail(engine::Object& group, const std::vector<glm::vec3>& point
     if (previous) previous->nextParticles = &m;
     previous = &marker;
     m.set_active(false);
-    if (!first) first = &m;
   }
-  return first;
 }
 
-void niece(HouseScene& hs, LevelManager& catalogue) {
-  engine::Object* group = catalogue.m_l15Objects.get();
-  engine::Object* garden = hs.spot("Garden");
-  if (!present(hs, 15, {group, garden})) return;
-  const glm::vec3 key_at = garden->position() + glm::vec3(0, 0, -1.0f);
-
-  engine::Object& key = place(*group, "Key", key_at + glm::vec3(0, 0.06f, 0), 30);
-  const MaterialRef gold = make_material("key_gold", {1.0f, 0.8f, 0.2f, 1}, 0.6f);
-  look(key, engine::Shape::Cylinder, {0.22f, 0.04f, 0}, gold, {0, 0, -0.14f});
-  look(key, engine::Shape::Box, {0.05f, 0.04f, 0.3f}, gold, {0, 0, 0.08f});
-  look(key, engine::Shape::Box, {0.1f, 0.04f, 0.04f}, gold, {0.05f, 0, 0.2f});
-
-  // In the corridor, just before her door.
-  TriggerLevelEnd& door = end_zone(*group, "NieceDoorZone", kNieceDoor - glm::vec3(0.7f, 0, 0));
-  figure(*group, "Niece", kNieceRoom.centre() + glm::vec3(-0.4f, 0, 0), -90, 2);
-
-  engine::Object* path = trail(*group, {{kGarden.centre().x, 0, kGarden.z0 - 1.0f},
-                                        {7.0f, 0, 21.75f},
-                                        {4.0f, 0, 11.0f},
-                                        {kBackDoor.x, 0, kBackDoor.z + 1.2f}});
-
-  engine::Object& pickup = zone(*group, "KeyPickup", key_at, {2.4f, 2.4f}, kSwitchColour);
-  auto& taken = pickup.add_component<objectonoff>();
-  taken.objecton = {&door.object(), path};
-  taken.objectoff = {catalogue.m_l15Specifics, pickup.find("particles")};
-  taken.objectdestroy = {&key};
+// Where `at` stands, given the level's two places.
+glm::vec3 position(const At& at, const engine::Object* fetch, const engine::Object* deliver) {
+  switch (at.from) {
+    case At::From::Fetch:
+      return fetch->position() + at.offset;
+    case At::From::Deliver:
+      return deliver->position() + at.offset;
+    case At::From::World:
+      break;
+  }
+  return at.offset;
 }
 
-void friend_at_the_front(HouseScene& hs, LevelManager& catalogue) {
-  engine::Object* group = catalogue.m_l16Objects.get();
-  engine::Object* counter = hs.spot("Counter");
-  engine::Object* neighbour = hs.spot("Neighbour");
-  if (!present(hs, 16, {group, counter, neighbour})) return;
+bool needs(const At& at, At::From from) {
+  return at.from == from;
+}
 
-  engine::Object& diamond = place(*group, "Diamond", counter->position() + glm::vec3(0, 1.05f, 0));
-  const MaterialRef shine = make_material("diamond", {0.6f, 0.95f, 1.0f, 1}, 0.8f);
-  look(diamond, engine::Shape::Cone, {0.2f, 0.14f, 0.2f}, shine, {0, 0.07f, 0});
-  engine::Object& point = diamond.create_child("Point");
-  point.set_local_position({0, -0.05f, 0});
-  point.set_local_euler({180, 0, 0});
-  look(point, engine::Shape::Cone, {0.2f, 0.1f, 0.2f}, shine);
+// An object of the level by path: below its objects group, else below the catalogue.
+engine::Object* part(engine::Object& group, engine::Object& catalogue_object, const char* path) {
+  if (engine::Object* o = group.find(path)) return o;
+  return catalogue_object.find(path);
+}
 
-  // She waits on the path; the zone is the step in front of her, facing the house.
-  figure(*group, "Friend", neighbour->position() + glm::vec3(0, 0, -0.9f), 0, 1);
-  TriggerLevelEnd& end = end_zone(*group, "FriendZone", neighbour->position());
-  // Whoever walks up on foot, whichever character was chosen.
-  end.detectionBase = TriggerLevelEnd::DetectionBase::LAYER;
+std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, engine::Object& group,
+                                               engine::Object& catalogue_object,
+                                               const std::vector<const char*>& paths) {
+  std::vector<engine::Ref<engine::Object>> out;
+  for (const char* path : paths) {
+    if (engine::Object* o = part(group, catalogue_object, path)) {
+      out.emplace_back(o);
+    } else {
+      hs.scene.world().log().write("house: level " + std::to_string(level) + " has no " + path +
+                                   " to switch");
+    }
+  }
+  return out;
+}
 
-  // In front of the counter, where the character stands to reach the top.
-  engine::Object& pickup =
-      zone(*group, "DiamondPickup", counter->position() + glm::vec3(-0.8f, 0, 0), {2.0f, 2.6f},
-           kSwitchColour);
-  auto& taken = pickup.add_component<objectonoff>();
-  taken.objecton = {&end.object()};
-  taken.objectoff = {catalogue.m_l16Specifics, pickup.find("particles")};
-  taken.objectdestroy = {&diamond};
+// The props and zones of one level, in its objects group. Bad content (a place the entry needs
+// is missing): say so, and that level goes without them.
+void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Object& group,
+                 engine::Object& catalogue_object) {
+  const engine::Object* fetch = entry.fetch ? hs.spot(entry.fetch) : nullptr;
+  const engine::Object* deliver = entry.deliver ? hs.spot(entry.deliver) : nullptr;
+  bool placed = true;
+  auto check = [&](const At& at) {
+    if ((needs(at, At::From::Fetch) && !fetch) || (needs(at, At::From::Deliver) && !deliver))
+      placed = false;
+  };
+  for (const Item& item : entry.items) check(item.at);
+  for (const Zone& z : entry.zones) check(z.at);
+  if (!placed) {
+    hs.scene.world().log().write("house: level " + std::to_string(level) +
+                                 " has no place for its zones");
+    return;
+  }
+
+  for (const Item& item : entry.items) {
+    engine::Object& o = place(group, item.name, position(item.at, fetch, deliver), item.yaw);
+    if (item.build) item.build(hs, o);
+  }
+  // Switch zones name the other parts of the level, so they are wired once all are built.
+  std::vector<std::pair<const Zone*, objectonoff*>> switches;
+  for (const Zone& z : entry.zones) {
+    const glm::vec3 at = position(z.at, fetch, deliver);
+    switch (z.kind) {
+      case Zone::Kind::Stage:
+        stage_zone(group, z.name, at, z.footprint);
+        break;
+      case Zone::Kind::End:
+        if (z.by_layer)
+          end_zone(group, z.name, at).detectionBase = TriggerLevelEnd::DetectionBase::LAYER;
+        else
+          end_zone(group, z.name, at);
+        break;
+      case Zone::Kind::Switch:
+        switches.push_back(
+            {&z,
+             &zone(group, z.name, at, z.footprint, kSwitchColour).add_component<objectonoff>()});
+        break;
+      case Zone::Kind::Trail:
+        if (!z.points.empty()) trail(group, z.name, z.points);
+        break;
+    }
+  }
+  for (auto& [z, onoff] : switches) {
+    onoff->objecton = parts(hs, level, group, catalogue_object, z->on);
+    onoff->objectoff = parts(hs, level, group, catalogue_object, z->off);
+    onoff->objectdestroy = parts(hs, level, group, catalogue_object, z->destroy);
+  }
 }
 
 }  // namespace
@@ -214,9 +211,11 @@ void build_zones(HouseScene& hs) {
     hs.scene.world().log().write("house: no level catalogue for the zones");
     return;
   }
-  football(hs, *catalogue);
-  niece(hs, *catalogue);
-  friend_at_the_front(hs, *catalogue);
+  for (int n = 1; n <= kLevelCount; ++n) {
+    engine::Object* group = (catalogue->*LevelManager::level(n)->Objects).get();
+    if (!group) continue;
+    build_level(hs, n, level_table()[static_cast<std::size_t>(n - 1)], *group, *object);
+  }
 }
 
 }  // namespace content::house

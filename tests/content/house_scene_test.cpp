@@ -15,6 +15,7 @@
 #include "content/house/character_controller.h"
 #include "content/house/characters.h"
 #include "content/house/layout.h"
+#include "content/house/level_table.h"
 #include "content/house/main_scene.h"
 #include "content/nav_graph.h"
 #include "engine/animation.h"
@@ -349,6 +350,7 @@ TEST_F(HouseScene, TheAutoplayerWalksThroughEveryDoor) {
   }
 }
 
+// From every room and every level's start.
 TEST_F(HouseScene, EveryRoomHasAClearRouteToEveryOtherRoom) {
   make();
   const content::NavGraph graph = content::main_scene_nav_graph();
@@ -357,6 +359,7 @@ TEST_F(HouseScene, EveryRoomHasAClearRouteToEveryOtherRoom) {
   std::vector<glm::vec3> starts;
   for (const char* r : rooms) starts.push_back(obj(r).position());
   starts.push_back(house::kStartPoint);
+  for (const house::LevelEntry& level : house::level_table()) starts.push_back(level.start);
   for (const glm::vec3& from : starts)
     for (const char* to_name : rooms) {
       const glm::vec3 to = obj(to_name).position();

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "content/house/character_controller.h"
-#include "content/house/levels_parts.h"
+#include "content/house/level_table.h"
 #include "content/house/main_scene.h"
 #include "content/nav_graph.h"
 #include "content/registry.h"
@@ -177,7 +177,26 @@ TEST_F(HouseStory, EachLevelHasItsStartGroupsStagesAndOpening) {
     }
     const Scenes& entry = cutscene.scene[static_cast<std::size_t>(n - 1)];
     ASSERT_TRUE(entry.actor && entry.initialPoint);
-    EXPECT_EQ(entry.actor->name(), content::house::level_plans()[n - 1].fetch);
+    EXPECT_EQ(entry.actor->name(), content::house::level_table()[n - 1].fetch);
+  }
+}
+
+// Each level puts the character on its own start, where it stands clear of walls and furniture
+// (nothing pushes it off), and no two levels share one.
+TEST_F(HouseStory, EachLevelStartsTheCharacterOnItsOwnSpot) {
+  std::vector<glm::vec3> starts;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    SCOPED_TRACE(n);
+    const glm::vec3 start = content::house::level_table()[static_cast<std::size_t>(n - 1)].start;
+    world.settings().set_int("Level", n - 1);
+    world.load_scene_now(content::kMainScene);
+    run_for(1);
+    engine::Object* me = catalogue().ground_player();
+    ASSERT_NE(me, nullptr);
+    EXPECT_LT(glm::distance(me->position(), start), 0.02f);
+    EXPECT_EQ((catalogue().*LevelManager::level(n)->playerPosition)->position(), start);
+    for (const glm::vec3& other : starts) EXPECT_GT(glm::distance(start, other), 0.5f);
+    starts.push_back(start);
   }
 }
 
@@ -200,8 +219,8 @@ TEST_F(HouseStory, TimeLimitsLeaveAKnowingPlayerTimeToSpare) {
   };
   for (int n = 1; n <= 17; ++n) {
     SCOPED_TRACE(n);
-    const content::house::LevelPlan& plan = content::house::level_plans()[n - 1];
-    const glm::vec3 start = catalogue().m_l1playerPosition->position();
+    const content::house::LevelEntry& plan = content::house::level_table()[n - 1];
+    const glm::vec3 start = (catalogue().*LevelManager::level(n)->playerPosition)->position();
     const glm::vec3 fetch = world.find(plan.fetch)->position();
     float metres = walk(start, fetch);
     if (plan.deliver) metres += walk(fetch, world.find(plan.deliver)->position());

@@ -1,0 +1,130 @@
+#pragma once
+// The story's levels in the house, one entry each (content/house/levels/level_NN.cpp): where the
+// character starts, the places the level sends it to, its time limit and opening flight, the
+// props and trigger zones in its objects group, and the route the autoplay player follows. The
+// builders in levels_groups.cpp, levels_opening.cpp and zones.cpp turn every entry into scene
+// objects the same way, so a level's content is its entry and nothing else. The catalogue's
+// fields, routines and texts are LevelManager::level()'s.
+
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "content/house/house_scene.h"
+#include "content/level_route.h"
+#include "story/progress_store.h"
+
+namespace content::house {
+
+// Where something of a level stands: `offset` metres from one of the level's two places, or
+// from the world's origin.
+struct At {
+  enum class From { World, Fetch, Deliver };
+  From from = From::World;
+  glm::vec3 offset{0.0f};
+};
+inline At world_at(glm::vec3 position) {
+  return {At::From::World, position};
+}
+inline At at_fetch(glm::vec3 offset = glm::vec3(0.0f)) {
+  return {At::From::Fetch, offset};
+}
+inline At at_deliver(glm::vec3 offset = glm::vec3(0.0f)) {
+  return {At::From::Deliver, offset};
+}
+
+// A prop in the level's objects group: something to take, someone waiting.
+struct Item {
+  const char* name = "";
+  At at{};
+  float yaw = 0;
+  // Gives the new object its looks and whatever else it carries.
+  void (*build)(HouseScene&, engine::Object&) = nullptr;
+};
+
+// A trigger zone in the level's objects group, with its marker on the floor (its child
+// "particles"), switched off when the zone has done its part.
+struct Zone {
+  enum class Kind {
+    // A box that moves the level on to its second stage (the catalogue's Triggered).
+    Stage,
+    // A ball at chest height that ends the level and stops the character dead where reaching
+    // the place counts as having arrived; it starts inactive, something in the level wakes it.
+    End,
+    // A box that switches objects on and off and removes others when the player walks in.
+    Switch,
+    // Markers at `points`, one after another, each shown by the player passing the one before.
+    Trail,
+  };
+  Kind kind = Kind::Stage;
+  const char* name = "";
+  At at{};
+  // Stage and Switch: the box's width (x) and depth (z).
+  glm::vec2 footprint{2.4f, 2.4f};
+  // End: anyone on the player's layer ends the level, not only a body tagged "Player".
+  bool by_layer = false;
+  // Switch: objects by path, below the level's objects group ("Key", "KeyPickup/particles") or
+  // else below the catalogue ("m_l15Specifics").
+  std::vector<const char*> on{}, off{}, destroy{};
+  // Trail: the markers' places on the floor, in world coordinates.
+  std::vector<glm::vec3> points{};
+};
+
+struct LevelEntry {
+  // Where the character stands when the level is set up, on the floor.
+  glm::vec3 start{0.0f};
+  // Named places of the house (HouseScene::spots): the first thing the level sends the player to,
+  // which the opening flight looks at, and where it is brought; null when there is no second.
+  const char* fetch = nullptr;
+  const char* deliver = nullptr;
+  // Seconds from the start button to failure: a new player who knows the way finishes with time
+  // to spare.
+  float limit = 0;
+  // Where the opening flight starts, from the fetch place.
+  glm::vec3 flight_offset{0.0f};
+  // How high the guidance markers float over the fetch and the deliver place.
+  float fetch_marker_height = 2.0f;
+  float deliver_marker_height = 2.0f;
+  // Fire levels: how high over the deliver place the fire burns.
+  float fire_height = 1.0f;
+  std::vector<Item> items;
+  std::vector<Zone> zones;
+  // The autoplay player's way through the level once it has started; `route_wins` when it ends
+  // with the level won.
+  std::vector<RouteStep> route;
+  bool route_wins = false;
+};
+
+// Level n is entry n - 1.
+const std::array<LevelEntry, kLevelCount>& level_table();
+
+// The levels with a route, as the autoplay player plays them from the level's start: the start
+// panel's button, the entry's steps, and for a route that wins, the success panel.
+void publish_level_routes(LevelRoutes& routes);
+
+// ---- One file each, under levels/.
+LevelEntry level_01();
+LevelEntry level_02();
+LevelEntry level_03();
+LevelEntry level_04();
+LevelEntry level_05();
+LevelEntry level_06();
+LevelEntry level_07();
+LevelEntry level_08();
+LevelEntry level_09();
+LevelEntry level_10();
+LevelEntry level_11();
+LevelEntry level_12();
+LevelEntry level_13();
+LevelEntry level_14();
+LevelEntry level_15();
+LevelEntry level_16();
+LevelEntry level_17();
+
+// ---- Props the level files share (level_props.cpp).
+// Someone waiting for the player, built like the characters but smaller and still, in the looks
+// of character `look_index`.
+void figure(engine::Object& o, int look_index);
+
+}  // namespace content::house

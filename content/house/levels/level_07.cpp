@@ -1,0 +1,18 @@
+// Level 7, pasta: from the lounge to the kitchen's shelf and the oven.
+
+#include "content/house/layout.h"
+#include "content/house/level_table.h"
+
+namespace content::house {
+
+LevelEntry level_07() {
+  LevelEntry l;
+  l.start = kLounge.centre();
+  l.fetch = "Shelf";
+  l.deliver = "Oven";
+  l.limit = 150;
+  l.flight_offset = {-7, 7, -8};
+  return l;
+}
+
+}  // namespace content::house

@@ -1,0 +1,56 @@
+// Level 16, the friend's diamond: from the porch, where she waits, to the kitchen counter and
+// back. Taking the diamond wakes the zone in front of her.
+
+#include "content/house/house_kit.h"
+#include "content/house/layout.h"
+#include "content/house/level_table.h"
+
+namespace content::house {
+
+namespace {
+
+void diamond(HouseScene&, engine::Object& o) {
+  const MaterialRef shine = make_material("diamond", {0.6f, 0.95f, 1.0f, 1}, 0.8f);
+  look(o, engine::Shape::Cone, {0.2f, 0.14f, 0.2f}, shine, {0, 0.07f, 0});
+  engine::Object& point = o.create_child("Point");
+  point.set_local_position({0, -0.05f, 0});
+  point.set_local_euler({180, 0, 0});
+  look(point, engine::Shape::Cone, {0.2f, 0.1f, 0.2f}, shine);
+}
+
+void friend_figure(HouseScene&, engine::Object& o) {
+  figure(o, 1);
+}
+
+}  // namespace
+
+LevelEntry level_16() {
+  LevelEntry l;
+  l.start = {0, 0, kFrontDoor.z - 1.4f};
+  l.fetch = "Counter";
+  l.deliver = "Neighbour";
+  l.limit = 180;
+  l.flight_offset = {-8, 7, -7};
+  l.items = {
+      {.name = "Diamond", .at = at_fetch({0, 1.05f, 0}), .build = diamond},
+      // She waits on the path; her zone is the step in front of her, facing the house.
+      {.name = "Friend", .at = at_deliver({0, 0, -0.9f}), .build = friend_figure},
+  };
+  l.zones = {
+      // Whoever walks up on foot, whichever character was chosen.
+      {.kind = Zone::Kind::End, .name = "FriendZone", .at = at_deliver(), .by_layer = true},
+      // In front of the counter, where the character stands to reach the top.
+      {.kind = Zone::Kind::Switch,
+       .name = "DiamondPickup",
+       .at = at_fetch({-0.8f, 0, 0}),
+       .footprint = {2.0f, 2.6f},
+       .on = {"FriendZone"},
+       .off = {"m_l16Specifics", "DiamondPickup/particles"},
+       .destroy = {"Diamond"}},
+  };
+  l.route = {walk_to("DiamondPickup"), walk_to("FriendZone")};
+  l.route_wins = true;
+  return l;
+}
+
+}  // namespace content::house
