@@ -1,6 +1,8 @@
 #pragma once
-// The --autoplay run: the autoplayer plays every level it has a solver for, from the start
-// scene on, and reports one line per level: "level N: won|failed|stuck, S s, C coins".
+// The --autoplay run: after the start scene comes up, the autoplayer plays every level whose
+// route plays it to the end, each set up as the level selection sets a level up (its index
+// stored, then the loading screen), and reports one line per level:
+// "level N: won|failed|stuck, S s, C coins". Why a level was not won goes to the log.
 
 #include <iosfwd>
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/route_solver.h"
+#include "content/level_route.h"
 #include "content/nav_graph.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -43,6 +45,9 @@ class WalkTask : public PlayTask {
     const glm::vec3 there = target->position();
     if (floor_distance(here, there) <= steering_.arrive_radius) return finish(State::Done);
 
+    // Farther in one frame than anyone walks: carried over, so the old way no longer fits.
+    if (planned_ && floor_distance(here, last_) > kJump) planned_ = false;
+    last_ = here;
     if (!planned_) plan(*me, there);
     // The last waypoint is the target itself, which may move (a ball, the cat).
     route_.back() = there;
@@ -69,6 +74,8 @@ class WalkTask : public PlayTask {
  private:
   void plan(const engine::Object& me, glm::vec3 there) {
     planned_ = true;
+    next_ = 0;
+    progress_waypoint_ = static_cast<std::size_t>(-1);
     const content::NavGraph* graph = nullptr;
     if (me.scene()) graph = player_.world().service<content::NavGraphs>().find(me.scene()->name());
     route_ = graph ? graph->route(me.position(), there) : std::vector<glm::vec3>{there};
@@ -84,7 +91,9 @@ class WalkTask : public PlayTask {
   engine::Ref<engine::Object> target_;
   std::string name_;
   Steering steering_;
+  static constexpr float kJump = 2.0f;
   bool planned_ = false;
+  glm::vec3 last_{0.0f};
   std::vector<glm::vec3> route_;
   std::size_t next_ = 0;
   std::size_t progress_waypoint_ = static_cast<std::size_t>(-1);
@@ -154,35 +163,61 @@ std::unique_ptr<PlayTask> Autoplayer::walk_to(engine::Object& target, Steering s
   return std::make_unique<WalkTask>(*this, target, steering);
 }
 
-void Autoplayer::add_level_solver(int level, SolverFactory factory) {
-  solvers_[level] = std::move(factory);
-}
-
 std::vector<int> Autoplayer::solvable_levels() const {
   std::vector<int> out;
-  for (const auto& [level, factory] : solvers_) out.push_back(level);
+  const auto& routes = world_->service<content::LevelRoutes>();
+  for (int level : routes.levels())
+    if (routes.find(level)->wins) out.push_back(level);
   return out;
 }
 
-std::unique_ptr<PlayTask> Autoplayer::solve(std::string& why) {
-  // The level being played, as the game shows it in its HUD.
-  int level = 0;
+namespace {
+
+// Plays whichever level the game shows once the scene has had a frame to set it up.
+class CurrentLevelTask : public PlayTask {
+ public:
+  explicit CurrentLevelTask(Autoplayer& player) : player_(player) {}
+
+  State step(std::string& why) override {
+    if (!looked_) {
+      looked_ = true;
+      return State::Running;
+    }
+    if (!level_) {
+      level_ = player_.solve_level(player_.current_level(), why);
+      if (!level_) return State::Failed;
+    }
+    return level_->step(why);
+  }
+
+ private:
+  Autoplayer& player_;
+  bool looked_ = false;
+  std::unique_ptr<PlayTask> level_;
+};
+
+}  // namespace
+
+int Autoplayer::current_level() const {
   if (auto fields =
           world_->service<platform::Automation>().read_state(platform::Automation::kLevelState)) {
     for (const auto& [name, value] : *fields)
-      if (name == "CurrentLevel" && std::holds_alternative<int>(value))
-        level = std::get<int>(value);
+      if (name == "CurrentLevel" && std::holds_alternative<int>(value)) return std::get<int>(value);
   }
-  return solve_level(level, why);
+  return 0;
+}
+
+std::unique_ptr<PlayTask> Autoplayer::solve(std::string&) {
+  return std::make_unique<CurrentLevelTask>(*this);
 }
 
 std::unique_ptr<PlayTask> Autoplayer::solve_level(int level, std::string& why) {
-  auto it = solvers_.find(level);
-  if (it == solvers_.end() || !it->second) {
-    why = "no solver for this level";
+  const content::LevelRoute* route = world_->service<content::LevelRoutes>().find(level);
+  if (!route) {
+    why = "no route for this level";
     return nullptr;
   }
-  return it->second(*this);
+  return play_route(*this, *route);
 }
 
 }  // namespace app

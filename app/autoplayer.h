@@ -7,8 +7,6 @@
 // Work that spans many frames is a PlayTask: whoever runs the frames (the driver's `walkto` and
 // `solve`, the --autoplay run) calls step() once before every frame until it is done.
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,19 +64,22 @@ class Autoplayer {
   // ---- Tasks.
   // Walks the character to `target` along the walking graph of the character's scene (straight
   // there when the scene has none). Done within Steering::arrive_radius of it; Failed when there
-  // is no character, the target is gone, or the character makes no progress. Lets go of the
-  // stick when it ends.
+  // is no character, the target is gone, or the character makes no progress. When the character
+  // is moved on by something else (a crossing that carries it over), the walk plans again from
+  // where it is. Lets go of the stick when it ends.
   std::unique_ptr<PlayTask> walk_to(engine::Object& target, Steering steering = {});
 
-  // Level solvers by level number (1 to 17), registered by the code that knows each level. A
-  // solver's task plays from wherever the game is (a menu, the level itself) to that level won.
-  using SolverFactory = std::function<std::unique_ptr<PlayTask>(Autoplayer&)>;
-  void add_level_solver(int level, SolverFactory factory);
+  // ---- Levels. Each level's route comes from the content (content::LevelRoutes); one solver
+  // (route_solver.h) plays any of them.
+  // The levels whose route plays them to the end, in order.
   std::vector<int> solvable_levels() const;
-  // A task that completes the current level (the level the game shows as being played), or null
-  // with `why` = "no solver for this level".
+  // The level the game shows as being played (its HUD's level), 0 before one is set up.
+  int current_level() const;
+  // A task that plays the current level along its route. It looks after the scene's first
+  // frame, so a level being set up counts; it fails with "no route for this level" when that
+  // level has none. Never null; `why` is unused.
   std::unique_ptr<PlayTask> solve(std::string& why);
-  // The task for level `level`, or null with `why` = "no solver for this level".
+  // The same for level `level`.
   std::unique_ptr<PlayTask> solve_level(int level, std::string& why);
 
   engine::World& world() const { return *world_; }
@@ -86,7 +87,6 @@ class Autoplayer {
  private:
   engine::World* world_;
   glm::vec2 stick_{0.0f};
-  std::map<int, SolverFactory> solvers_;
 };
 
 // Signed angle in degrees from the floor heading of `forward` to the direction `to`, positive

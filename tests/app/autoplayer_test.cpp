@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "platform/joystick/cross_platform_input.h"
 #include "platform/joystick/joystick.h"
+#include "support/stick_walker.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -96,29 +97,6 @@ TEST(NavGraph, RoutesAlongTheShortestChainBetweenTheNearestPoints) {
   EXPECT_EQ(g.nearest({9, 100, 11}), d);  // on the floor: height does not count
 }
 
-// Walks and turns by the stick's axes, like the house character: forward along its facing,
-// turning 45 degrees a second when pushed at least half way sideways.
-class StickWalker : public engine::Component {
- public:
-  float speed = 2.0f;
-  std::vector<glm::vec3> trail;
-
- protected:
-  void on_frame() override {
-    const auto& axes = world().service<platform::CrossPlatformInput>();
-    const float x = axes.get_axis("Horizontal"), y = axes.get_axis("Vertical");
-    const float t = world().time().delta_time();
-    if (x > 0.5f) yaw_ += 45 * t;
-    if (x <= -0.5f) yaw_ -= 45 * t;
-    object().set_euler_angles({0, yaw_, 0});
-    object().set_position(object().position() + object().forward() * (y * speed * t));
-    trail.push_back(object().position());
-  }
-
- private:
-  float yaw_ = 0;
-};
-
 class AutoplayerWalk : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
@@ -128,7 +106,7 @@ class AutoplayerWalk : public testing_support::WorldFixture {
       stick.add_component<platform::Joystick>();
       engine::Object& me = s.create_object("me");
       me.set_tag("Player");
-      walker = &me.add_component<StickWalker>();
+      walker = &me.add_component<testing_support::StickWalker>();
       target = &s.create_object("target");
       target->set_position({-4, 0, 6});  // behind a wall we only know from the graph
     });
@@ -141,18 +119,12 @@ class AutoplayerWalk : public testing_support::WorldFixture {
     world.service<content::NavGraphs>().set("Test", std::move(g));
   }
 
-  // Steps the task before each frame, at most `seconds` of game time.
   app::PlayTask::State run(app::PlayTask& task, double seconds, std::string& why) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      const auto s = task.step(why);
-      if (s != app::PlayTask::State::Running) return s;
-      frames(1);
-    }
-    return app::PlayTask::State::Running;
+    return testing_support::run_task(world, task, seconds, why);
   }
 
   app::Autoplayer player{world};
-  StickWalker* walker = nullptr;
+  testing_support::StickWalker* walker = nullptr;
   engine::Object* target = nullptr;
 };
 
@@ -173,6 +145,20 @@ TEST_F(AutoplayerWalk, FollowsTheGraphPointByPointThenLetsGo) {
   EXPECT_LE(corner_distance, app::Steering{}.waypoint_radius + 0.05f);
   const glm::vec3 at = walker->object().position();
   EXPECT_LE(glm::length(glm::vec2(at.x + 4, at.z - 6)), app::Steering{}.arrive_radius);
+}
+
+// A crossing that carries the character on (the kitchen's back door to the lawn) leaves the
+// old way behind: the walk plans again from where the character was put down.
+TEST_F(AutoplayerWalk, PlansAgainWhenTheCharacterIsCarriedOn) {
+  auto task = player.walk_to(*target);
+  std::string why;
+  ASSERT_EQ(run(*task, 1, why), app::PlayTask::State::Running);
+  ASSERT_LT(walker->object().position().z, 1.0f) << "still on the first leg";
+  walker->object().set_position({-4, 0, 3});  // past the corner, near the end
+  walker->trail.clear();
+  ASSERT_EQ(run(*task, 30, why), app::PlayTask::State::Done) << why;
+  // Straight on from there: never back to the corner it was heading for.
+  for (const glm::vec3& p : walker->trail) EXPECT_GT(p.z, 2.0f) << p.x << ", " << p.z;
 }
 
 TEST_F(AutoplayerWalk, ACharacterThatDoesNotMoveIsStuck) {
@@ -247,20 +233,6 @@ TEST_F(AutoplayerTap, RefusesWhatAPlayerCouldNotTapAndDeliversTheRestNextFrame) 
   ok->object().set_active(false);
   EXPECT_FALSE(player.tap(*ok, why));
   EXPECT_EQ(why, "ui/ok is not active in the scene");
-}
-
-TEST(AutoplayerSolve, OnlyLevelsWithASolverCanBeSolved) {
-  engine::World world;
-  app::Autoplayer player(world);
-  std::string why;
-  EXPECT_EQ(player.solve_level(4, why), nullptr);
-  EXPECT_EQ(why, "no solver for this level");
-  struct Noop : app::PlayTask {
-    State step(std::string&) override { return State::Done; }
-  };
-  player.add_level_solver(4, [](app::Autoplayer&) { return std::make_unique<Noop>(); });
-  EXPECT_NE(player.solve_level(4, why), nullptr);
-  EXPECT_EQ(player.solvable_levels(), std::vector<int>{4});
 }
 
 }  // namespace

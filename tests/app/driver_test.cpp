@@ -368,7 +368,7 @@ TEST_F(DriverRun, EveryFailingCommandSaysWhichLineAndWhy) {
       {"ad watch", "line 1: no advertisement is showing\n"},
       {"ad close", "line 1: no advertisement is showing\n"},
       {"ad click", "line 1: no advertisement is showing\n"},
-      {"solve", "line 1: no solver for this level\n"},
+      {"solve", "line 1: solve: no route for this level\n"},
       {"screenshot shot.png", "line 1: screenshot needs a window\n"},
       {"walkto ghost", "line 1: no object named ghost\n"},
       // The whole script is checked first: the typo on line 3 fails before line 1 runs.
@@ -495,9 +495,9 @@ TEST_F(DriverRun, StateShowsWhatGameCodePublishes) {
                             "\"CurrentLevel\":3,\"pointer\":[1.5,0.0,-2.0]},\"gameplayCount\":2,"),
             std::string::npos)
       << out_.str();
-  // A level is being played now, but nobody registered a way to win it.
+  // A level is being played now, but the content has no route for it.
   ASSERT_EQ(run("solve"), 1);
-  EXPECT_EQ(err_, "line 1: no solver for this level\n");
+  EXPECT_EQ(err_, "line 1: solve: no route for this level\n");
 }
 
 TEST_F(DriverRun, BackgroundStopsGameFramesButTimeStillCountsForWait) {

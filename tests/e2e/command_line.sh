@@ -40,8 +40,15 @@ check no-script 2 \
 check headless-demo 0 "ran 300 frames (5.00 s), 1 scene load, active scene MainMenu" out \
   --headless --data-dir "$data/d3"
 check headless-demo-scene 0 "scene MainMenu loaded at 0.00 s" out --headless --data-dir "$data/d3"
-check autoplay 0 "autoplay: no level the built-in player can win yet; ran the start scene MainMenu for 3.0 s" out \
-  --headless --autoplay --data-dir "$data/d4"
+# Autoplay plays the levels it has a way through, each won with its 500 coins.
+"$game" --headless --autoplay --data-dir "$data/d4" >"$data/out" 2>"$data/err" </dev/null
+rc=$?
+if [ "$rc" -ne 0 ] || ! grep -qx "autoplay: playing the levels the built-in player has a way through: 15, 16" "$data/out" ||
+  ! grep -qE "^level 15: won, [0-9]+\.[0-9] s, 500 coins$" "$data/out" ||
+  ! grep -qE "^level 16: won, [0-9]+\.[0-9] s, 1000 coins$" "$data/out"; then
+  echo "FAIL autoplay: exit $rc"; cat "$data/out" "$data/err"
+  failures=$((failures + 1))
+fi
 
 # The data dir keeps the run's log and its stored settings.
 printf 'setting Level 2\nframes 1\n' >"$data/s.bwscript"
