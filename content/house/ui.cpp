@@ -210,9 +210,12 @@ void build_failures(engine::Object& canvas, GameManagerMaster& gm) {
     AdsManager* ads = ProcessState::of(world).AdsManager.instance.get();
     if (!ads || !bridge) return;
     ads->ShowRewardedAd([bridge, &world] {
+      // Paid after the house is gone: nothing to skip, and the scene there now keeps its time.
+      watchvideo* w = bridge.get();
+      if (!w) return;
       // The failure froze the game, and the level selection does not unfreeze it.
       world.set_time_scale(1);
-      if (watchvideo* w = bridge.get()) w->ifVideoWatched();
+      w->ifVideoWatched();
     });
   });
   engine::Button& restart = add_button(*v.root, "ifVideoNotWatched",

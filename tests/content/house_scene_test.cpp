@@ -42,10 +42,7 @@ const std::uint32_t kWalls = engine::layer_bit(house::kWallLayer);
 
 class HouseScene : public testing_support::WorldFixture {
  protected:
-  void TearDown() override {
-    world.service<platform::CrossPlatformInput>().set_stick(0, 0);
-    ProcessState::of(world).gameplay.count = 0;
-  }
+  void TearDown() override { world.service<platform::CrossPlatformInput>().set_stick(0, 0); }
 
   // The house without the later parts' hooks, under its own scene name so the autoplay player
   // finds its walking graph.

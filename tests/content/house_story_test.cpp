@@ -39,7 +39,6 @@ namespace {
 class HouseStory : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
-    ProcessState::of(world).gameplay.count = 0;
     content::register_scenes(world);
     auto& services = world.service<platform::PlatformServices>();
     services.analytics = &analytics;
@@ -305,6 +304,37 @@ TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
   EXPECT_EQ(world.time_scale(), 1.0);
   run_for(0.5);
   EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
+}
+
+// The skip video may pay after the player has gone on (restarted, gone home): the reward skips
+// nothing and leaves the time scale of the scene that is there now alone.
+TEST_F(HouseStory, ASkipVideoThatPaysAfterTheHouseIsGoneTouchesNothing) {
+  platform::FakeAds ads;
+  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
+  auto& services = world.service<platform::PlatformServices>();
+  services.ads = &ads;
+  services.network = &network;
+  world.create_object("AdsManager").add_component<AdsManager>();
+  frames(1);
+  ads.fire_initialized();
+
+  world.settings().set_int("SavedQuest", 5);
+  play(6);
+  run_out_of_time();
+  tap("failed/skip");
+  ads.set_ready(platform::AdFormat::Rewarded, true);
+  ASSERT_TRUE(tap("videoSkip/ifVideoWatched"));
+  ASSERT_EQ(ads.shows(platform::AdFormat::Rewarded), 1);
+  world.load_scene_now("MainMenu");
+  ASSERT_EQ(world.find_loaded_scene(content::kMainScene), nullptr);
+  world.set_time_scale(0.25);
+
+  ads.fire(platform::AdFormat::Rewarded, platform::AdEvent::RewardReceived);
+  frames(2);
+  EXPECT_EQ(stored("Level"), 5);
+  EXPECT_EQ(stored("SavedQuest"), 5);
+  EXPECT_EQ(world.time_scale(), 0.25);
+  EXPECT_EQ(world.active_scene()->name(), "MainMenu");
 }
 
 TEST_F(HouseStory, TheSkipOfferCompletesOnceAndGoesToTheLevelSelection) {

@@ -155,6 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A body that goes from one zone straight into another within one step leaves the first before
+// it enters the second, on both sides of each pair.
+TEST_F(Physics, ABodyMovingFromZoneToZoneInOneStepExitsBeforeItEnters) {
+  Object* b = nullptr;
+  build([&](Scene& s) {
+    zone(s, "first", {0, 0, 0}, {2, 1, 2});
+    zone(s, "second", {6, 0, 0}, {2, 1, 2});
+    b = &ball(s, "ball", {0, 0, 0});
+  });
+  frames(3);
+  ASSERT_THAT(journal, ElementsAre("first:enter:ball", "ball:enter:first"));
+  journal.clear();
+  b->set_position({6, 0, 0});
+  frames(3);
+  EXPECT_THAT(journal, ElementsAre("first:exit:ball", "ball:exit:first", "second:enter:ball",
+                                   "ball:enter:second"));
+}
+
 TEST_F(Physics, EnterWaitsForTheShapesToTouchNotTheirBoxes) {
   // The ball passes the zone's corner: its box reaches the zone 0.2 m before the sphere does.
   Object* b = nullptr;

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "support/world_fixture.h"
@@ -91,6 +95,59 @@ TEST_F(Routines, StopWhenTheObjectIsDeactivatedOrDestroyed) {
   frames(1);
   EXPECT_THAT(seen, ElementsAre("b 0"));
   EXPECT_EQ(world.running_routines(), 0u);
+}
+
+// Switches an object off and on again from its frame hook, once: within one frame, before the
+// routine step.
+class Flicker : public engine::Component {
+ public:
+  engine::Object* target = nullptr;
+
+ protected:
+  void on_frame() override {
+    if (!target) return;
+    target->set_active(false);
+    target->set_active(true);
+    target = nullptr;
+  }
+};
+
+// Switching an object off stops its routines there and then: switched on again before the
+// routine step comes round, the routine still does not go on.
+TEST_F(Routines, SwitchingTheObjectOffAndOnInOneFrameStillStopsItsRoutines) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Object& parent, engine::Object& host, Flicker& flicker)> flick;
+  };
+  const Case cases[] = {
+      {"its own flag, between frames",
+       [](engine::Object&, engine::Object& h, Flicker&) {
+         h.set_active(false);
+         h.set_active(true);
+       }},
+      {"its parent's flag, between frames",
+       [](engine::Object& p, engine::Object&, Flicker&) {
+         p.set_active(false);
+         p.set_active(true);
+       }},
+      {"its own flag, by a frame hook",
+       [](engine::Object&, engine::Object& h, Flicker& f) { f.target = &h; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host* h = nullptr;
+    Flicker* flicker = nullptr;
+    build([&](engine::Scene& s) {
+      flicker = &s.create_object("Flicker").add_component<Flicker>();
+      h = &s.create_object("Parent").create_child("H").add_component<Host>();
+    });
+    frames(1);
+    h->start_routine(h->forever("r"));
+    c.flick(*h->object().parent(), h->object(), *flicker);
+    frames(3);
+    EXPECT_THAT(h->journal, ElementsAre("r 0", "r cleaned"));
+    EXPECT_EQ(world.running_routines(), 0u);
+  }
 }
 
 TEST_F(Routines, DisablingTheComponentAloneKeepsItsRoutines) {

@@ -20,5 +20,4 @@ TEST(GameplayReadout, PublishesTheIndexAsItIsAtEachReading) {
   EXPECT_EQ(read(), 0) << "0 when the process starts";
   ProcessState::of(world).gameplay.count = 2;
   EXPECT_EQ(read(), 2);
-  ProcessState::of(world).gameplay.count = 0;
 }

@@ -56,8 +56,6 @@ class CharacterChoice : public testing_support::WorldFixture,
   engine::MeshRenderer* badge = nullptr;
   ChoiceReader* reader = nullptr;
 
-  void TearDown() override { ProcessState::of(world).gameplay.count = 0; }
-
   void make() {
     build([&](engine::Scene& s) {
       const char* names[3] = {"Ava", "Ben", "Cleo"};
@@ -150,7 +148,6 @@ TEST(CharacterChoiceMissing, ReferencesThatAreNotThereAreSkipped) {
     s.create_object("Bare").add_component<InAppSinglePlayerController>();
   });
   world.frame(1.0 / 60);
-  ProcessState::of(world).gameplay.count = 0;
   EXPECT_TRUE(second->active_self());
 }
 

@@ -271,6 +271,8 @@ TEST_F(AdsManagerTest, RewardedNotLoadedShowsTheNoticeOnlyOnAndroid) {
     settle_bridge();
     const auto lines = log_since(mark);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "RewardedNotLoaded"), lines.end());
+    // No video was shown, so the callback was not kept: a reward notification pays nothing.
+    ads.fire(AdFormat::Rewarded, AdEvent::RewardReceived);
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(ads.loads(AdFormat::Rewarded), loads);
     EXPECT_EQ(ads.shows(AdFormat::Rewarded), 0);

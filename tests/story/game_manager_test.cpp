@@ -208,6 +208,28 @@ TEST_F(GameManager, DoubleScorePaysOnceWhenTheVideoRewards) {
   EXPECT_EQ(stored("TotalScore"), 2000);
 }
 
+// The video may pay after the player has left the house: there is nobody left to pay, and the
+// reward must not reach into the scene that is there now.
+TEST_F(GameManager, ADoubleRewardThatArrivesAfterTheHouseIsGonePaysAndTouchesNothing) {
+  with_ads();
+  win_level(2);
+  ads.set_ready(platform::AdFormat::Rewarded, true);
+  ASSERT_TRUE(button("Doublereward").press());
+  ASSERT_EQ(ads.shows(platform::AdFormat::Rewarded), 1);
+  world.load_scene_now("CrazyLevelScene");
+  ASSERT_EQ(world.find_loaded_scene("MainScene"), nullptr);
+  world.set_time_scale(0.5);
+  const std::size_t lines = world.log().size();
+
+  ads.fire(platform::AdFormat::Rewarded, platform::AdEvent::RewardReceived);
+  frames(2);
+  EXPECT_EQ(stored("TotalScore"), 500);
+  EXPECT_EQ(stored("Level"), 2);
+  EXPECT_EQ(world.time_scale(), 0.5);
+  EXPECT_EQ(world.active_scene()->name(), "CrazyLevelScene");
+  EXPECT_THAT(world.log().since(lines), IsEmpty());
+}
+
 TEST_F(GameManager, DoubleScoreWithNoVideoReadyGrantsNothingAndStaysUsable) {
   with_ads();
   win_level(2);
