@@ -1,1 +1,1 @@
-// Placeholder so a layer with no sources yet still forms a library.
+// The one source of a layer that has none of its own, so it still forms a library.

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of the house scene "MainScene". build_main_scene() runs the builders of this
 // header in the order they are listed: the house's rooms, the characters with their controls
-// and cameras, the game manager; then the hooks, each in its own file, for the parts of the
-// game that plug into the house (they see everything built before them through HouseScene).
+// and cameras, the game manager; then the interface and the levels, which hang their content on
+// what is built before them (through HouseScene).
 
 #include "content/house/house_scene.h"
 
@@ -24,11 +24,9 @@ void build_touch_controls(HouseScene& hs);
 void build_cameras(HouseScene& hs);
 void build_game_manager(HouseScene& hs);
 
-// ---- Hooks for the parts still to come; empty until they are filled in.
-void build_house_ui(HouseScene& hs);     // ui.cpp: HUD panels, start, success and failure
-void build_levels(HouseScene& hs);       // levels.cpp: level catalogue, zones, items, quests
-void build_zones(HouseScene& hs);        // zones.cpp: level-end, stage, trail and switch zones
-void build_house_doors(HouseScene& hs);  // doors.cpp: doors and room streaming
-void build_ambient(HouseScene& hs);      // ambient.cpp: ambient actors and effects
+// ---- Built on the house and its cast, each in its own file.
+void build_house_ui(HouseScene& hs);  // ui.cpp: HUD panels, start, success and failure
+void build_levels(HouseScene& hs);    // levels.cpp: the level catalogue, its groups, the opening
+void build_zones(HouseScene& hs);     // zones.cpp: each level's props and zones
 
 }  // namespace content::house

@@ -1,8 +1,8 @@
 #pragma once
-// What the house builders hand each other: the scene and the objects that later parts of the
-// house hang their own content on. main_scene.cpp fills it in as it builds, in this order:
-// structure and rooms, characters, controls and cameras, the game manager; then the hooks of
-// house_parts.h run with everything in place.
+// What the house builders hand each other: the scene and the objects that the interface and the
+// levels hang their own content on. main_scene.cpp fills it in as it builds, in this order:
+// structure and rooms, characters, controls and cameras, the game manager; then the interface
+// and level builders of house_parts.h run with everything in place.
 
 #include <array>
 #include <map>
@@ -31,7 +31,7 @@ struct HouseScene {
   // so `walkto <group>` walks into the room; furniture, props and items hang below it.
   std::map<std::string, engine::Object*> rooms;
   // Named places: furniture that quests happen at ("BookShelf", "Shelf", "Oven", "Counter",
-  // "Washer", "LawnTable", "Goal", "Tree") and empty markers where something will stand
+  // "Washer", "LawnTable", "Goal", "Tree") and empty markers where a level puts something
   // ("Bowl", "Dog", "Extinguisher", "SnowmanPlace", "Neighbour", "StartPoint", "Garden", "Beds",
   // "NieceBed") and the middle of each door opening ("LoungeDoor", "ChildrenDoor",
   // "KitchenDoor", "NieceDoor", "LaundryDoor", "FrontDoor", "BackDoor"), each facing into the

@@ -1,6 +1,7 @@
 #pragma once
 // The house scene "MainScene": the house and its outside, the three characters with their
-// controls, the cameras and the game manager, then whatever the hooks of house_parts.h add.
+// controls, the cameras and the game manager, then the interface and the levels
+// (house_parts.h).
 
 #include "content/nav_graph.h"
 
@@ -14,8 +15,8 @@ inline constexpr const char* kMainScene = "MainScene";
 
 void build_main_scene(engine::Scene& scene);
 
-// The same house, characters, controls, cameras and game manager, without the hooks: where the
-// walking and camera tests run, whatever the later parts add.
+// The same house, characters, controls, cameras and game manager without the interface and the
+// levels: where the walking and camera tests run, with nothing a level switches on or off.
 void build_house_core(engine::Scene& scene);
 
 // The autoplay player's walking graph of the house scene.

@@ -1,6 +1,6 @@
 // The on-screen controls: one canvas, "m_CFPP", holding a set per character, each with its own
-// stick and its own action button (shown by the pick-up zones later). Only the chosen
-// character's set is switched on, so only its stick is heard.
+// stick and its own action button (hidden; a zone shows it when it offers something). Only the
+// chosen character's set is switched on, so only its stick is heard.
 
 #include <string>
 

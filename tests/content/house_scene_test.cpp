@@ -44,7 +44,7 @@ class HouseScene : public testing_support::WorldFixture {
  protected:
   void TearDown() override { world.service<platform::CrossPlatformInput>().set_stick(0, 0); }
 
-  // The house without the later parts' hooks, under its own scene name so the autoplay player
+  // The house's core (no interface, no levels), under its own scene name so the autoplay player
   // finds its walking graph.
   void make(int choice = 0) {
     ProcessState::of(world).gameplay.count = choice;

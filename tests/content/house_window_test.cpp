@@ -105,7 +105,7 @@ TEST(HouseWindowChild, WalksAndShoots) {
   ProcessState::of(world).gameplay.count =
       std::atoi(env("BW_HOUSE_CHOICE") ? env("BW_HOUSE_CHOICE") : "0");
   world.log().set_echo_stderr(true);
-  // The house and its cast only: what later parts open the scene with is theirs to show.
+  // The house and its cast only: no interface and no opening flight over the picture.
   ASSERT_NE(world.load_scene_now(content::kMainScene, content::build_house_core), nullptr);
   // Through the lounge door, turning on the way: a pose mid-stride, in the corridor.
   auto& axes = world.service<platform::CrossPlatformInput>();

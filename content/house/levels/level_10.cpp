@@ -17,7 +17,7 @@ LevelEntry level_10() {
   l.zones = {
       {.kind = Zone::Kind::Stage, .name = "KickOffZone", .at = at_fetch()},
   };
-  // As far as the kick-off: the ball to push into the goal is not on the pitch yet.
+  // As far as the kick-off: there is no ball on the pitch to push into the goal.
   l.route = {walk_to("KickOffZone"), wait_for("m_l10Specifics/Stage2")};
   return l;
 }
