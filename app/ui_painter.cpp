@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "app/ad_overlay.h"
+#include "app/ui_pictures.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -179,7 +180,7 @@ bool paint_icon(ImDrawList& dl, const std::string& name, const Box& b, const eng
     };
     dl.AddTriangleFilled(at(0.7f, 0), at(-0.45f, -0.65f), at(-0.45f, 0.65f), fg);
   } else {
-    return false;
+    return paint_picture(dl, name, b.min, b.max, c);
   }
   return true;
 }
@@ -432,7 +433,16 @@ void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const View
   const bool clipped = fill < 1.0f;
   if (clipped) dl.PushClipRect(b.min, {b.min.x + b.w() * fill, b.max.y}, true);
   if (const engine::Button* owner = img.object().get_component<engine::Button>()) {
-    button_body(dl, shadow_id(), b, img.color, rounding, pressed, owner->interactable);
+    if (img.picture.empty()) {
+      button_body(dl, shadow_id(), b, img.color, rounding, pressed, owner->interactable);
+    } else {
+      // A picture on a button: the button's own body, the picture on it.
+      button_body(dl, shadow_id(), b, owner->color, rounding, pressed, owner->interactable);
+      const float pad = std::min(b.w(), b.h()) * 0.16f, sink = pressed ? b.h() * 0.05f : 0.0f;
+      paint_icon(dl, img.picture,
+                 {{b.min.x + pad, b.min.y + pad + sink}, {b.max.x - pad, b.max.y - pad + sink}},
+                 img.color);
+    }
   } else if (img.picture.empty() || !paint_icon(dl, img.picture, b, img.color)) {
     panel(dl, shadow_id(), b, img.color, rounding);
   }

@@ -3,7 +3,8 @@
 // widgets, their order and their hit tests are the engine's). The look is the game's: big
 // rounded buttons with a soft shadow and a lighter top, rounded panels, a bold TTF face sized to
 // the window, the on-screen stick as a ring and a knob. A button without a corner radius gets
-// the game's own rounding; a button's Image or RawPicture on its object is its face.
+// the game's own rounding; a button's Image or RawPicture on its object is its face (an Image
+// with a picture is drawn on the button's own body).
 // Every call but the constructor needs the GL context current.
 
 #include <cstdint>

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "content/ad_services.h"
 #include "content/ui_kit.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ads_manager.h"
-#include "services/app_open_manager.h"
 #include "story/process_state.h"
 
 namespace content {
@@ -46,14 +46,7 @@ void build_ads_test_scene(engine::Scene& scene) {
   camera.look_at({0.0f, 0.0f, 0.0f});
   camera.add_component<engine::Camera>();
 
-  // The scene values of the local ad network's account.
-  auto& ads = scene.create_object("AdsManager").add_component<AdsManager>();
-  ads.sdkKey = "local-test-key";
-  ads.InterstitialAdUnitId = "3a7f20c91e5b4d68";
-  ads.RewardedAdUnitId = "9d14be6a07c3f251";
-  ads.BannerAdUnitId = "c05e8f3b2a9164d7";
-  ads.MRecAdUnitId = "61b9d2e74f0a8c35";
-  scene.create_object("AppOpenManager").add_component<AppOpenManager>();
+  add_ad_services(scene);
 
   engine::Object& canvas = ui_canvas(scene, "Canvas");
   engine::Object& menu = ui_object(canvas, "menu");

@@ -5,6 +5,7 @@
 
 #include "content/ads_test_scene.h"
 #include "content/driver_test_scene.h"
+#include "content/frontend/front_end_scenes.h"
 #include "content/house/level_table.h"
 #include "content/house/main_scene.h"
 #include "content/level_route.h"
@@ -32,12 +33,12 @@ constexpr Extra kExtras[] = {
 
 void register_scenes(engine::World& world) {
   world.set_build_list(std::vector<std::string>(kBuildList.begin(), kBuildList.end()));
-  for (const char* name : kBuildList) {
-    const std::string scene_name = name;
-    world.register_scene(scene_name, [scene_name](engine::Scene& scene) {
-      build_placeholder_scene(scene, scene_name);
-    });
-  }
+  world.register_scene("MainMenu", build_main_menu_scene);
+  world.register_scene("InAppPurchase", [](engine::Scene& scene) {
+    build_placeholder_scene(scene, "InAppPurchase");
+  });
+  world.register_scene("CrazyLevelScene", build_level_selection_scene);
+  world.register_scene("Loading", build_loading_scene);
   world.register_scene(kMainScene, build_main_scene);
   world.service<NavGraphs>().set(kMainScene, main_scene_nav_graph());
   house::publish_level_routes(world.service<LevelRoutes>());

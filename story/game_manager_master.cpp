@@ -297,7 +297,12 @@ void GameManagerMaster::okdone() {
 void GameManagerMaster::NextLevelWatchVideo() {
   const int32_t n = levelId;
   levelId = saturating_add(n, -1);
-  ProgressStore::write(world().settings(), kLevelKey, n);
+  engine::Settings& settings = world().settings();
+  ProgressStore::write(settings, kLevelKey, n);
+  // The watched video skips to the next level, so that level must be open on the level
+  // selection, as after the free skip; "SavedQuest" is never lowered.
+  if (ProgressStore::read(settings, kSavedQuestKey) < n)
+    ProgressStore::write(settings, kSavedQuestKey, n);
   world().load_scene_async("CrazyLevelScene");
 }
 

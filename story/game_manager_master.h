@@ -88,7 +88,8 @@ class GameManagerMaster : public engine::Component {
   void SkipYesButton();
   void SkipNoButton();
   void okdone();
-  // "Level" := the current level number (the following index), then the level selection.
+  // "Level" := the current level number (the following index), "SavedQuest" raised to it if
+  // lower, then the level selection.
   void NextLevelWatchVideo();
   void Rateus();
   void cargame();

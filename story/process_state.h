@@ -51,5 +51,10 @@ struct ProcessState {
     bool offered = false;
   } RatingPrompt;
 
+  struct {
+    // The start-up bar has run in this process: later visits to the main menu show it at once.
+    bool isShow = false;
+  } loadinBarMainMenu;
+
   static ProcessState& of(engine::World& world);
 };

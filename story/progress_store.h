@@ -35,9 +35,12 @@ inline constexpr StoredKey kCar1Key{"car1", 0};
 inline constexpr StoredKey kCar2Key{"car2", 0};
 // 1 once a free-coins video has paid out; written, never read.
 inline constexpr StoredKey kWatchYesKey{"WatchYes", 0};
+// 1 while the game's sound is on, 0 when the player turned it off.
+inline constexpr StoredKey kSoundKey{"Sound", 1};
 
-inline constexpr std::array<StoredKey, 7> kStoredKeys = {
-    kLevelKey, kSavedQuestKey, kTotalScoreKey, kPrivacyPolicyKey, kCar1Key, kCar2Key, kWatchYesKey,
+inline constexpr std::array<StoredKey, 8> kStoredKeys = {
+    kLevelKey, kSavedQuestKey, kTotalScoreKey, kPrivacyPolicyKey,
+    kCar1Key,  kCar2Key,       kWatchYesKey,   kSoundKey,
 };
 
 // a + b held to the signed 32-bit range: the stored values are int32 and an overflow must not
@@ -57,6 +60,7 @@ class ProgressStore {
   // held to the int32 range.
   static int32_t add_to_total_score(engine::Settings& settings, int32_t amount);
 
-  // Deletes every key; afterwards each reads its fallback and progress starts again at level 1.
+  // Deletes every key; afterwards each reads its fallback: progress starts again at level 1, the
+  // privacy policy is asked again and the sound is on.
   static void reset(engine::Settings& settings);
 };

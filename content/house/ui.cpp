@@ -6,7 +6,8 @@
 //
 // Where the buttons lead:
 //   start/startok            starts the level and its countdown
-//   PauseBtn                 pause; pause/resume, pause/Resrat (restart), pause/MainMenu
+//   PauseBtn                 pause; pause/resume, pause/Resrat (restart), pause/MainMenu,
+//                            pause/ToggleSound (the sound on or off)
 //   m_UpButton               opens the task line; m_InsPanel/InstructionsDown closes it
 //   success/nextLevel        level selection; Doublereward: a rewarded video for 500 more coins,
 //                            then OkPanell/okdone closes the note; SuccessRestart; MainMenu
@@ -29,7 +30,9 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "frontend/sound_toggle.h"
 #include "services/ads_manager.h"
+#include "services/adsids.h"
 #include "story/cl_progress.h"
 #include "story/game_manager_master.h"
 #include "story/level_timer.h"
@@ -125,8 +128,8 @@ void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm,
   gm.m_InsPanel = &ins;
 }
 
-void build_pause(engine::Object& canvas, GameManagerMaster& gm) {
-  Panel p = add_panel(canvas, "pause", 0.4f, 0.56f);
+void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sound) {
+  Panel p = add_panel(canvas, "pause", 0.4f, 0.68f);
   const engine::UiRect& c = p.card;
   add_label(*p.root, "title", inset(c, 0.04f, 0.1f), "Paused", 0.08f);
   add_button(*p.root, "resume", inset(c, 0.16f, 0.1f, 0.06f), "Resume", kGo, "play")
@@ -135,6 +138,11 @@ void build_pause(engine::Object& canvas, GameManagerMaster& gm) {
       .add_listener(call(gm, &GameManagerMaster::Resrat));
   add_button(*p.root, "MainMenu", inset(c, 0.42f, 0.1f, 0.06f), "Home", kCool)
       .add_listener(call(gm, &GameManagerMaster::MainMenu));
+  engine::Button& toggle = add_button(*p.root, "ToggleSound", inset(c, 0.55f, 0.09f, 0.09f),
+                                      "Sound on", kCool, "sound_on");
+  toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
+  sound.label = toggle.object().find("label")->get_component<engine::Text>();
+  sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
   gm.pause = p.root;
 }
 
@@ -259,8 +267,9 @@ void build_rating(engine::Object& canvas, GameManagerMaster& gm) {
       add_button(*r.root, "Rateus", inset(c, 0.26f, 0.1f, 0.06f), "Rate us", kGo, "star");
   rate.add_listener(call(gm, &GameManagerMaster::Rateus));
   rate.add_listener(report(gm, "RateUs"));
-  rate.add_listener(
-      [&world] { world.app().open_link("market://details?id=" + world.app().identifier); });
+  rate.add_listener([&world] {
+    world.app().open_link(std::string("market://details?id=") + Adsids::PACKAGE_NAME);
+  });
   add_button(*r.root, "later", inset(c, 0.38f, 0.09f, 0.1f), "Later", kCool)
       .add_listener(call(gm, &GameManagerMaster::later));
   const float x = 0.07f, xw = x * kHeightInWidths;
@@ -295,7 +304,9 @@ void build_house_ui(HouseScene& hs) {
   engine::Object& canvas = ui_canvas(hs.scene, "HouseUI", 20);
   build_hud(hs, canvas, gm, level);
   build_start_and_instructions(canvas, gm, level);
-  build_pause(canvas, gm);
+  // The sound switch lives on the canvas, which is always up, so the stored choice holds from
+  // the start; its button is on the pause panel.
+  build_pause(canvas, gm, canvas.add_component<SoundToggle>());
   build_success(canvas, gm);
   build_failures(canvas, gm);
   build_rating(canvas, gm);

@@ -300,10 +300,18 @@ TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
   EXPECT_TRUE(tap("videoSkip/ifVideoWatched"));
   ads.fire(platform::AdFormat::Rewarded, platform::AdEvent::RewardReceived);
   EXPECT_EQ(stored("Level"), 6);
-  EXPECT_EQ(stored("SavedQuest"), 5);
+  EXPECT_EQ(stored("SavedQuest"), 6);
   EXPECT_EQ(world.time_scale(), 1.0);
   run_for(0.5);
-  EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
+  // The level selection shows the next level open, and it starts.
+  engine::Scene* selection = world.find_loaded_scene("CrazyLevelScene");
+  ASSERT_NE(selection, nullptr);
+  engine::Object* next = selection->find("CLManager/container/Level7");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->get_component<engine::Image>()->picture, "quest_pasta");
+  ASSERT_TRUE(next->get_component<engine::Button>()->press());
+  frames(1);
+  EXPECT_NE(world.find_loaded_scene("Loading"), nullptr);
 }
 
 // The skip video may pay after the player has gone on (restarted, gone home): the reward skips

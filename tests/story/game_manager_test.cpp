@@ -259,15 +259,23 @@ TEST_F(GameManager, TheRectangleAdComesWithThePanelsThatAskForIt) {
                                      "hide_mrec ENTER_MREC_AD_UNIT_ID_HERE"));
 }
 
-TEST_F(GameManager, NextLevelWatchVideoStoresTheFollowingIndexWithoutUnlockingIt) {
-  world.settings().set_int("SavedQuest", 6);
-  start_level(7);
-  gm().NextLevelWatchVideo();
-  EXPECT_EQ(stored("Level"), 7);
-  EXPECT_EQ(stored("SavedQuest"), 6);
-  EXPECT_EQ(gm().level_id(), 6);
-  run_for(0.5);
-  EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
+// The watched video skips to the next level, so that level is unlocked too; a player further on
+// keeps what they had.
+TEST_F(GameManager, NextLevelWatchVideoStoresTheFollowingIndexAndUnlocksIt) {
+  struct Case {
+    int32_t saved_before, saved_after;
+  };
+  for (const Case& c : {Case{6, 7}, Case{7, 7}, Case{12, 12}}) {
+    SCOPED_TRACE(c.saved_before);
+    world.settings().set_int("SavedQuest", c.saved_before);
+    start_level(7);
+    gm().NextLevelWatchVideo();
+    EXPECT_EQ(stored("Level"), 7);
+    EXPECT_EQ(stored("SavedQuest"), c.saved_after);
+    EXPECT_EQ(gm().level_id(), 6);
+    run_for(0.5);
+    EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,31 +33,32 @@ class Progress : public testing_support::WorldFixture {
   CLProgress* progress = nullptr;
 };
 
-TEST_F(Progress, EveryKeyIsSpelledAsStoredAndReadsZeroUntilWritten) {
+TEST_F(Progress, EveryKeyIsSpelledAsStoredAndReadsItsDefaultUntilWritten) {
   struct Case {
     const char* literal;
     StoredKey key;
+    int32_t fallback;
   };
   const std::vector<Case> cases = {
-      {"Level", kLevelKey},
-      {"SavedQuest", kSavedQuestKey},
-      {"TotalScore", kTotalScoreKey},
-      {"PrivacyPolicy", kPrivacyPolicyKey},
-      {"car1", kCar1Key},
-      {"car2", kCar2Key},
-      {"WatchYes", kWatchYesKey},
+      {"Level", kLevelKey, 0},
+      {"SavedQuest", kSavedQuestKey, 0},
+      {"TotalScore", kTotalScoreKey, 0},
+      {"PrivacyPolicy", kPrivacyPolicyKey, 0},
+      {"car1", kCar1Key, 0},
+      {"car2", kCar2Key, 0},
+      {"WatchYes", kWatchYesKey, 0},
+      {"Sound", kSoundKey, 1},
   };
   ASSERT_EQ(cases.size(), kStoredKeys.size());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.literal);
-    EXPECT_EQ(ProgressStore::read(settings(), c.key), 0);
+    EXPECT_EQ(ProgressStore::read(settings(), c.key), c.fallback);
     settings().set_int(c.literal, 7);
     EXPECT_EQ(ProgressStore::read(settings(), c.key), 7);
   }
-  // A fresh install is level 1 (index 0) with nothing unlocked past it and no coins.
+  // A fresh install is level 1 (index 0) with nothing unlocked past it, no coins, and sound.
   ProgressStore::reset(settings());
-  for (const auto& key : kStoredKeys)
-    EXPECT_EQ(ProgressStore::read(settings(), key), 0) << key.name;
+  for (const auto& c : cases) EXPECT_EQ(ProgressStore::read(settings(), c.key), c.fallback);
   EXPECT_TRUE(settings().all().empty());
 }
 

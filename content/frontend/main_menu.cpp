@@ -1,0 +1,245 @@
+// "MainMenu", the scene the game starts in. Its roots:
+//   AdsManager, AppOpenManager   advertising; the ad manager survives every later load
+//   InitWithDefault, analy_Iap   the analytics start-up and the device tuning
+//   mainmenuad, MenuMusic        the menu's idle ad handlers, and its music
+//   world                        the house seen from outside, hidden while the start-up bar runs
+//   Canvas                       the screens, with the sound switch (SoundToggle):
+//     PrivacyPolicy              the gate: AcceptPolicy, Exit; up until the policy is accepted
+//     LoadingCanvas              the start-up bar: loadingSlider, Version_Game
+//     loadingobj                 carries the bar's behaviour, disabled until the gate opens
+//     mainmenuCanvas             the menu (mainmenu): Score, playerButton (after 4 s), FreeCoins
+//                                with its TimeReward badge, Rateus, Exiitscreen, ToggleSound,
+//                                ResetData, more, fb, twitter, yt; and its panels WatchVideoBn
+//                                (WatchVideoBn/close), exitscreen (noexit, Exit), resetPanel
+//                                (ClosePanel)
+
+#include <string>
+
+#include "content/ad_services.h"
+#include "content/frontend/front_end_scenes.h"
+#include "content/house/backdrop.h"
+#include "content/pictures.h"
+#include "content/ui_kit.h"
+#include "engine/audio_source.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "frontend/loadin_bar_main_menu.h"
+#include "frontend/mainmenu.h"
+#include "frontend/privacy_policy.h"
+#include "frontend/sound_toggle.h"
+#include "services/analy_iap.h"
+#include "services/init_with_default.h"
+
+namespace content {
+
+namespace {
+
+using namespace ui_color;
+
+constexpr const char* kPolicyText =
+    "Brindlewick keeps your progress, coins and settings on this device. It shows "
+    "advertisements, and it counts how the game is played (levels started, won and lost, "
+    "buttons pressed) to make the game better. Nothing else about you is collected.";
+
+engine::Text& label_of(engine::Button& b) {
+  return *b.object().find("label")->get_component<engine::Text>();
+}
+
+void build_privacy_panel(engine::Object& canvas, engine::Object& loadingobj,
+                         engine::Object& loading_canvas) {
+  Panel p = add_panel(canvas, "PrivacyPolicy", 0.58f, 0.72f);
+  const engine::UiRect& c = p.card;
+  add_label(*p.root, "title", inset(c, 0.04f, 0.09f), "Your privacy", 0.075f);
+  add_label(*p.root, "text", inset(c, 0.15f, 0.32f, 0.05f), kPolicyText, 0.037f);
+  auto& gate = p.root->add_component<PrivacyPolicy>();
+  gate.loadingobj = &loadingobj;
+  gate.LoadingCanvas = &loading_canvas;
+  const float y = c.y + c.h - 0.16f;
+  add_button(*p.root, "AcceptPolicy", row_slot(c, 0, 2, y, 0.11f), "Accept", kGo, "check")
+      .add_listener(call(gate, &PrivacyPolicy::AcceptPolicy));
+  add_button(*p.root, "Exit", row_slot(c, 1, 2, y, 0.11f), "Exit", kStop, "cross")
+      .add_listener(call(gate, &PrivacyPolicy::Exit));
+  p.root->set_active(true);
+}
+
+// The start-up bar's canvas: the house by day, the game's name, the bar and the version.
+engine::Object& build_loading_canvas(engine::Object& canvas, engine::Slider*& slider,
+                                     engine::Text*& version) {
+  engine::Object& lc = ui_object(canvas, "LoadingCanvas");
+  add_image(lc, {0, 0, 1, 1}, kWhite, 0, kLoadingFirstPicture).touch_target = true;
+  add_label(lc, "title", {0.2f, 0.1f, 0.6f, 0.16f}, "Brindlewick", 0.13f, kWhite);
+  add_label(lc, "note", {0.2f, 0.72f, 0.6f, 0.06f}, "Getting the house ready...", 0.045f, kWhite);
+  slider = &ui_object(lc, "loadingSlider").add_component<engine::Slider>();
+  slider->rect = {0.25f, 0.8f, 0.5f, 0.05f};
+  slider->min = 0;
+  slider->max = 100;
+  slider->value = 0;
+  version = &add_label(lc, "Version_Game", {0.6f, 0.92f, 0.38f, 0.05f}, "", 0.032f, kWhite);
+  version->align = engine::TextAlign::Right;
+  lc.set_active(false);
+  return lc;
+}
+
+void build_menu_panels(engine::Object& menu, mainmenu& m) {
+  Panel won = add_panel(menu, "WatchVideoBn", 0.42f, 0.4f);
+  const engine::UiRect& w = won.card;
+  const float coin = 0.1f;
+  add_image(
+      ui_object(*won.root, "coin"),
+      {w.x + (w.w - coin * kHeightInWidths) * 0.5f, w.y + 0.05f, coin * kHeightInWidths, coin},
+      kGold, 0, "coin");
+  add_label(*won.root, "note", inset(w, 0.16f, 0.09f), "100 coins are yours!", 0.055f);
+  add_button(*won.root, "close", {w.x + w.w * 0.3f, w.y + w.h - 0.14f, w.w * 0.4f, 0.1f}, "Great!",
+             kGo, "check")
+      .add_listener(set_active_on_press(*won.root, false));
+  m.WatchVideoBn = won.root;
+
+  Panel quit = add_panel(menu, "exitscreen", 0.44f, 0.44f);
+  const engine::UiRect& q = quit.card;
+  add_label(*quit.root, "title", inset(q, 0.05f, 0.1f), "Leave the game?", 0.07f);
+  add_label(*quit.root, "hint", inset(q, 0.16f, 0.08f), "The house will wait for you.", 0.042f);
+  const float qy = q.y + q.h - 0.16f;
+  add_button(*quit.root, "noexit", row_slot(q, 0, 2, qy, 0.11f), "Stay", kGo, "arrow_left")
+      .add_listener(call(m, &mainmenu::noexit));
+  add_button(*quit.root, "Exit", row_slot(q, 1, 2, qy, 0.11f), "Quit", kStop, "cross")
+      .add_listener(call(m, &mainmenu::Exit));
+  m.exitscreen = quit.root;
+
+  Panel reset = add_panel(menu, "resetPanel", 0.44f, 0.4f);
+  const engine::UiRect& r = reset.card;
+  add_label(*reset.root, "title", inset(r, 0.05f, 0.1f), "Progress reset", 0.07f);
+  add_label(*reset.root, "hint", inset(r, 0.15f, 0.08f), "The story starts again at level 1.",
+            0.042f);
+  add_button(*reset.root, "ClosePanel", {r.x + r.w * 0.3f, r.y + r.h - 0.14f, r.w * 0.4f, 0.1f},
+             "OK", kGo, "check")
+      .add_listener(call(m, &mainmenu::ClosePanel));
+  m.resetPanel = reset.root;
+}
+
+engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
+  engine::World& world = canvas.world();
+  engine::Object& menu = ui_object(canvas, "mainmenuCanvas");
+  menu.add_component<engine::Canvas>();
+  auto& m = menu.add_component<mainmenu>();
+  menu.add_component<engine::AudioSource>();
+  m.click = world.service<engine::Audio>().clip("Click");
+  auto report = [&m](const char* name) {
+    return call(m, &mainmenu::SendActionButtonPressedEvent, std::string(name));
+  };
+
+  add_label(menu, "title", {0.04f, 0.14f, 0.5f, 0.14f}, "Brindlewick", 0.12f, kWhite);
+  add_label(menu, "subtitle", {0.04f, 0.27f, 0.5f, 0.06f}, "Seventeen days in the family house",
+            0.042f, kWhite);
+
+  // The coin total, top left.
+  engine::Object& coins = ui_object(menu, "coins");
+  const engine::UiRect chip{0.02f, 0.03f, 0.18f, 0.085f};
+  add_image(coins, chip, kHud, chip.h * 0.5f);
+  const float coin = 0.065f;
+  add_image(ui_object(coins, "coin"),
+            {chip.x + 0.012f, chip.y + (chip.h - coin) * 0.5f, coin * kHeightInWidths, coin}, kGold,
+            0, "coin");
+  m.Score = &add_label(coins, "Score", {chip.x + 0.05f, chip.y, chip.w - 0.06f, chip.h}, "0",
+                       0.055f, kWhite);
+
+  // The main column, right.
+  const float x = 0.64f, w = 0.32f;
+  engine::Button& play = add_button(menu, "playerButton", {x, 0.3f, w, 0.16f}, "Play", kGo, "play");
+  play.add_listener(call(m, &mainmenu::PlayLevel));
+  play.object().set_active(false);
+  m.playerButton = &play.object();
+
+  engine::Button& free =
+      add_button(menu, "FreeCoins", {x, 0.5f, w, 0.11f}, "Free coins", kWarm, kVideoIcon);
+  free.add_listener(call(m, &mainmenu::FreeCoins));
+  free.add_listener(report("FreeCoins"));
+  engine::Object& badge = ui_object(menu, "TimeReward");
+  const engine::UiRect b{x + w - 0.075f, 0.475f, 0.085f, 0.05f};
+  add_image(badge, b, kStop, b.h * 0.5f);
+  add_label(badge, "amount", b, "+100", 0.036f, kWhite);
+  m.TimeReward = &badge;
+
+  const float half = (w - 0.02f) * 0.5f;
+  engine::Button& rate = add_button(menu, "Rateus", {x, 0.65f, half, 0.1f}, "Rate us", kCool);
+  rate.add_listener(call(m, &mainmenu::Rateus));
+  rate.add_listener(report("Rateus"));
+  add_button(menu, "Exiitscreen", {x + half + 0.02f, 0.65f, half, 0.1f}, "Quit", kStop, "cross")
+      .add_listener(call(m, &mainmenu::Exiitscreen));
+
+  // Bottom left: the sound switch and the reset.
+  engine::Button& toggle =
+      add_button(menu, "ToggleSound", {0.02f, 0.87f, 0.17f, 0.09f}, "Sound on", kCool, "sound_on");
+  toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
+  toggle.add_listener(report("ToggleSound"));
+  sound.label = &label_of(toggle);
+  sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
+  engine::Button& reset =
+      add_button(menu, "ResetData", {0.21f, 0.87f, 0.13f, 0.09f}, "Reset", kStop);
+  reset.add_listener(call(m, &mainmenu::ResetData));
+  reset.add_listener(report("ResetData"));
+
+  // Bottom right: the social buttons, which only click.
+  struct Social {
+    const char* name;
+    void (mainmenu::*op)();
+    const char* icon;
+  };
+  const Social social[] = {{"more", &mainmenu::more, kMoreIcon},
+                           {"fb", &mainmenu::fb, kFriendsIcon},
+                           {"twitter", &mainmenu::twitter, kNewsIcon},
+                           {"yt", &mainmenu::yt, kVideoIcon}};
+  const float sh = 0.09f, sw = sh * kHeightInWidths;
+  for (int i = 0; i < 4; ++i) {
+    const Social& s = social[i];
+    engine::Button& button =
+        add_button(menu, s.name,
+                   {0.96f - sw * static_cast<float>(4 - i) - 0.015f * static_cast<float>(3 - i),
+                    0.87f, sw, sh},
+                   "", kCool, s.icon);
+    button.add_listener(call(m, s.op));
+    button.add_listener(report(s.name));
+  }
+
+  build_menu_panels(menu, m);
+  menu.set_active(false);
+  return menu;
+}
+
+}  // namespace
+
+void build_main_menu_scene(engine::Scene& scene) {
+  engine::World& world = scene.world();
+  add_ad_services(scene);
+  scene.create_object("InitWithDefault").add_component<InitWithDefault>();
+  scene.create_object("analy_Iap").add_component<analy_Iap>();
+  scene.create_object("mainmenuad").add_component<mainmenuad>();
+  auto& music = scene.create_object("MenuMusic").add_component<engine::AudioSource>();
+  music.clip = world.service<engine::Audio>().clip("bgm_menu");
+  music.loop = true;
+  music.volume = 0.5f;
+  music.play_on_enable = true;
+
+  engine::Object& backdrop = house::build_house_backdrop(scene, "world");
+
+  engine::Object& canvas = ui_canvas(scene, "Canvas");
+  auto& sound = canvas.add_component<SoundToggle>();
+  engine::Slider* slider = nullptr;
+  engine::Text* version = nullptr;
+  engine::Object& loading_canvas = build_loading_canvas(canvas, slider, version);
+  engine::Object& menu = build_menu(canvas, sound);
+
+  // Before the gate, so the bar's created hook (the version label) has run when the gate opens.
+  engine::Object& loadingobj = ui_object(canvas, "loadingobj");
+  auto& bar = loadingobj.add_component<loadinBarMainMenu>();
+  bar.Version_Game = version;
+  bar.mainmenuCanvas = &menu;
+  bar.world = &backdrop;
+  bar.loadingCanvas = &loading_canvas;
+  bar.loadingSlider = slider;
+  bar.loading_delay = 1;
+  bar.set_enabled(false);
+
+  build_privacy_panel(canvas, loadingobj, loading_canvas);
+}
+
+}  // namespace content

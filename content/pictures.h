@@ -1,0 +1,32 @@
+#pragma once
+// Names of the pictures the front end's scenes show, beyond the panels' small icons. The
+// desktop shell draws each one from shapes (app/ui_pictures.cpp); a scene names them on an
+// Image's `picture`.
+
+#include <array>
+
+namespace content {
+
+// One icon per story level, by level index (0 is level 1): what the quest is about.
+inline constexpr std::array<const char*, 17> kQuestIcons = {
+    "quest_book",    "quest_pan",      "quest_bowl",     "quest_knife",  "quest_fire",
+    "quest_cloth",   "quest_pasta",    "quest_food",     "quest_cheese", "quest_ball",
+    "quest_cat",     "quest_snowman",  "quest_pet_bowl", "quest_cake",   "quest_key",
+    "quest_diamond", "quest_umbrella",
+};
+// A locked level.
+inline constexpr const char* kLockPicture = "lock";
+
+// The level loading screen's two pictures: the house by day, then at dusk from 40 % on.
+inline constexpr const char* kLoadingFirstPicture = "loading_day";
+inline constexpr const char* kLoadingSecondPicture = "loading_dusk";
+
+// Button icons: the sound switch ("sound_on", "sound_off", set by SoundToggle), a video to
+// watch, home, and the social buttons' pictures.
+inline constexpr const char* kVideoIcon = "video";
+inline constexpr const char* kHomeIcon = "home";
+inline constexpr const char* kMoreIcon = "more";
+inline constexpr const char* kFriendsIcon = "friends";
+inline constexpr const char* kNewsIcon = "news";
+
+}  // namespace content

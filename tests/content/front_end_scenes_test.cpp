@@ -1,0 +1,210 @@
+// The front end's scenes as the game plays them: the start scene carries the game's services,
+// every field reference and button sits under the name players' scripts use, and a player
+// walks from a fresh install through the menu, the shop's stand-in and the level selection into
+// a level and back out through the loading screen.
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object_lookup.h"
+#include "content/pictures.h"
+#include "content/registry.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "engine/ui_system.h"
+#include "frontend/cl_manager.h"
+#include "frontend/loadin_bar_main_menu.h"
+#include "frontend/mainmenu.h"
+#include "frontend/privacy_policy.h"
+#include "services/ads_manager.h"
+#include "services/analy_iap.h"
+#include "services/app_open_manager.h"
+#include "services/init_with_default.h"
+#include "story/game_manager_master.h"
+#include "story/process_state.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+class FrontEndScenes : public testing_support::WorldFixture {
+ protected:
+  void SetUp() override { content::register_scenes(world); }
+
+  // As the driver names objects: a path suffix, the active match first.
+  engine::Object* find(const std::string& path) { return app::find_named(world, path); }
+  bool shows(const std::string& path) {
+    engine::Object* o = find(path);
+    return o && o->active_in_hierarchy();
+  }
+  // A tap as a finger gives it: only on a button that shows and can be pressed.
+  bool tap(const std::string& path) {
+    engine::Object* o = find(path);
+    auto* b = o ? o->get_component<engine::Button>() : nullptr;
+    return b && world.service<engine::UiSystem>().press(*b);
+  }
+  // Runs frames until `path` shows, for at most `seconds`.
+  bool until_shown(const std::string& path, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !shows(path); ++i) frames(1);
+    return shows(path);
+  }
+};
+
+TEST_F(FrontEndScenes, TheStartSceneCarriesTheGamesServices) {
+  world.load_scene_now(world.build_list().front());
+  frames(1);
+  AdsManager* ads = ProcessState::of(world).AdsManager.instance.get();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_NE(world.find_object_of_type<AppOpenManager>(), nullptr);
+  EXPECT_NE(world.find_object_of_type<InitWithDefault>(), nullptr);
+  EXPECT_NE(world.find_object_of_type<analy_Iap>(), nullptr);
+  EXPECT_NE(world.find_object_of_type<mainmenuad>(), nullptr);
+
+  // The one ad manager survives every later load; a second copy of the menu adds none.
+  for (const char* next : {"CrazyLevelScene", "MainMenu", "InAppPurchase"}) {
+    world.load_scene(next);
+    frames(2);
+    EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), ads) << next;
+    EXPECT_EQ(world.find_objects_of_type<AdsManager>().size(), 1u) << next;
+  }
+}
+
+TEST_F(FrontEndScenes, FieldsPointAtObjectsOfTheirOwnNames) {
+  world.load_scene_now("MainMenu");
+  auto* gate = world.find_object_of_type<PrivacyPolicy>();
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->object().name(), "PrivacyPolicy");
+  EXPECT_EQ(gate->loadingobj->name(), "loadingobj");
+  EXPECT_EQ(gate->LoadingCanvas->name(), "LoadingCanvas");
+  auto* bar = world.find_object_of_type<loadinBarMainMenu>(true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->enabled());
+  EXPECT_EQ(&bar->object(), gate->loadingobj.get());
+  EXPECT_EQ(bar->Version_Game->object().name(), "Version_Game");
+  EXPECT_EQ(bar->mainmenuCanvas->name(), "mainmenuCanvas");
+  EXPECT_EQ(bar->world->name(), "world");
+  EXPECT_EQ(bar->loadingCanvas.get(), gate->LoadingCanvas.get());
+  EXPECT_EQ(bar->loadingSlider->object().name(), "loadingSlider");
+  EXPECT_GE(bar->loadingSlider->max, 100.0f);
+  EXPECT_EQ(bar->loadingSlider->value, bar->loadingSlider->min);
+  EXPECT_GT(bar->loading_delay, 0);
+  auto* menu = world.find_object_of_type<mainmenu>(true);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->object().name(), "mainmenuCanvas");
+  for (const auto& [name, ref] :
+       std::vector<std::pair<const char*, const engine::Ref<engine::Object>*>>{
+           {"TimeReward", &menu->TimeReward},
+           {"WatchVideoBn", &menu->WatchVideoBn},
+           {"exitscreen", &menu->exitscreen},
+           {"playerButton", &menu->playerButton},
+           {"resetPanel", &menu->resetPanel}}) {
+    ASSERT_TRUE(*ref) << name;
+    EXPECT_EQ((*ref)->name(), name);
+  }
+  EXPECT_EQ(menu->Score->object().name(), "Score");
+  EXPECT_TRUE(menu->click);
+
+  // Every button, under its panel, named after the operation it calls.
+  for (const char* button :
+       {"PrivacyPolicy/AcceptPolicy", "PrivacyPolicy/Exit", "mainmenuCanvas/playerButton",
+        "mainmenuCanvas/FreeCoins", "mainmenuCanvas/Exiitscreen", "mainmenuCanvas/Rateus",
+        "mainmenuCanvas/ResetData", "mainmenuCanvas/ToggleSound", "mainmenuCanvas/more",
+        "mainmenuCanvas/fb", "mainmenuCanvas/twitter", "mainmenuCanvas/yt", "exitscreen/noexit",
+        "exitscreen/Exit", "resetPanel/ClosePanel", "WatchVideoBn/close"}) {
+    engine::Object* o = find(button);
+    ASSERT_NE(o, nullptr) << button;
+    EXPECT_NE(o->get_component<engine::Button>(), nullptr) << button;
+  }
+}
+
+TEST_F(FrontEndScenes, TheLevelButtonsAreLevel1ToLevel17EachWithItsOwnIcon) {
+  world.settings().set_int("SavedQuest", 16);
+  world.load_scene_now("CrazyLevelScene");
+  frames(1);
+  auto* manager = world.find_object_of_type<CLManager>();
+  ASSERT_NE(manager, nullptr);
+  const auto& buttons = manager->container->children();
+  ASSERT_EQ(buttons.size(), 17u);
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_EQ(buttons[i]->name(), "Level" + std::to_string(i + 1));
+    icons.insert(buttons[i]->get_component<engine::Image>()->picture);
+  }
+  EXPECT_EQ(icons.size(), 17u);
+  EXPECT_EQ(icons.count(content::kLockPicture), 0u);
+  EXPECT_EQ(manager->lockImage, content::kLockPicture);
+  // Each button asks for its own level index.
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    ASSERT_TRUE(buttons[i]->get_component<engine::Button>()->press());
+    EXPECT_EQ(world.settings().get_int("Level"), static_cast<int>(i));
+  }
+  for (const char* button : {"CLManager/Back", "CLManager/MainMenu"})
+    EXPECT_NE(find(button)->get_component<engine::Button>(), nullptr) << button;
+}
+
+// From a fresh install to a level and through its restart, tapping as a player does.
+TEST_F(FrontEndScenes, FromAFreshInstallIntoALevelAndBackThroughTheLoadingScreen) {
+  world.load_scene_now("MainMenu");
+  frames(60);
+  EXPECT_TRUE(shows("PrivacyPolicy"));
+  EXPECT_FALSE(shows("mainmenuCanvas"));
+  ASSERT_TRUE(tap("PrivacyPolicy/AcceptPolicy"));
+  frames(1);
+  EXPECT_TRUE(shows("LoadingCanvas"));
+  EXPECT_FALSE(shows("world"));
+  ASSERT_TRUE(until_shown("mainmenuCanvas", 3));
+  EXPECT_TRUE(shows("world"));
+  EXPECT_FALSE(shows("LoadingCanvas"));
+  EXPECT_FALSE(shows("mainmenuCanvas/playerButton"));
+  ASSERT_TRUE(until_shown("mainmenuCanvas/playerButton", 4.2));
+
+  ASSERT_TRUE(tap("mainmenuCanvas/playerButton"));
+  ASSERT_TRUE(until_shown("InAppPurchase/Continue", 1));
+  ASSERT_TRUE(tap("InAppPurchase/Continue"));
+  ASSERT_TRUE(until_shown("CLManager/container/Level1", 1));
+  frames(1);  // the screen sets its pictures when it starts
+  EXPECT_EQ(find("container/Level1")->get_component<engine::Image>()->picture, "quest_book");
+  EXPECT_EQ(find("container/Level2")->get_component<engine::Image>()->picture, "lock");
+  ASSERT_TRUE(tap("container/Level2"));  // locked: nothing happens
+  frames(2);
+  EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr);
+  ASSERT_TRUE(tap("container/Level1"));
+  frames(1);
+  EXPECT_NE(world.find_loaded_scene("Loading"), nullptr);
+  EXPECT_TRUE(shows("loadobj"));
+  ASSERT_TRUE(until_shown("m_GameManager", 1));
+  frames(1);
+  EXPECT_FALSE(shows("loadobj"));
+  EXPECT_EQ(world.active_scene()->name(), "Loading");
+
+  // A restart from the frozen pause panel goes through the loading screen again.
+  ASSERT_TRUE(until_shown("start", 8));
+  ASSERT_TRUE(tap("start/startok"));
+  ASSERT_TRUE(tap("PauseBtn"));
+  EXPECT_EQ(world.time_scale(), 0.0);
+  ASSERT_TRUE(tap("pause/Resrat"));
+  for (int i = 0; i < 60 && world.find_loaded_scene("MainScene"); ++i) frames(1);
+  ASSERT_EQ(world.find_loaded_scene("MainScene"), nullptr) << "the level went";
+  EXPECT_TRUE(shows("loadobj"));
+  for (int i = 0; i < 60 && !world.find_loaded_scene("MainScene"); ++i) frames(1);
+  ASSERT_NE(world.find_loaded_scene("MainScene"), nullptr) << "and came back";
+  frames(1);
+  EXPECT_FALSE(shows("loadobj"));
+  EXPECT_TRUE(until_shown("start", 8));
+  EXPECT_EQ(world.time_scale(), 1.0);
+  ASSERT_TRUE(tap("start/startok"));
+
+  // Home: the menu at once, no bar this time.
+  ASSERT_TRUE(tap("PauseBtn"));
+  ASSERT_TRUE(tap("pause/MainMenu"));
+  frames(2);  // built at the end of the frame, shown before the next one is drawn
+  EXPECT_TRUE(shows("mainmenuCanvas"));
+  EXPECT_FALSE(shows("LoadingCanvas"));
+  EXPECT_FALSE(shows("PrivacyPolicy"));
+}
+
+}  // namespace

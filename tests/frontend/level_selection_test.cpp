@@ -1,0 +1,172 @@
+// The level selection (CLManager) over a container of level buttons, and the sound switch.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio_source.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "frontend/cl_manager.h"
+#include "frontend/sound_toggle.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+class LevelSelection : public testing_support::WorldFixture {
+ protected:
+  static constexpr int kButtons = 17;
+
+  void SetUp() override {
+    world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
+    for (const char* name : {"InAppPurchase", "Loading"})
+      world.register_scene(name, [](engine::Scene& s) { s.create_object("Here"); });
+    world.register_scene("CrazyLevelScene", [this](engine::Scene& s) {
+      engine::Object& canvas = s.create_object("CLManager");
+      manager = &canvas.add_component<CLManager>();
+      engine::Object& container = canvas.create_child("container");
+      manager->container = &container;
+      for (int i = 0; i < kButtons; ++i) {
+        auto& image =
+            container.create_child("Level" + std::to_string(i + 1)).add_component<engine::Image>();
+        image.picture = "editor";
+        images.push_back(&image);
+      }
+      // Two levels have no icon of their own: they keep the editor's picture when unlocked.
+      for (int i = 0; i < kButtons - 2; ++i)
+        manager->levelIcons.push_back("icon" + std::to_string(i));
+      manager->lockImage = "lock";
+    });
+  }
+  void open() {
+    images.clear();
+    world.load_scene_now("CrazyLevelScene");
+    frames(1);
+  }
+  // What each button shows: "i" for its icon, "L" for the lock, "e" for the editor's picture.
+  std::string shown() const {
+    std::string out;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const std::string& p = images[i]->picture;
+      out += p == "lock" ? 'L' : p == "editor" ? 'e' : p == "icon" + std::to_string(i) ? 'i' : '?';
+    }
+    return out;
+  }
+
+  CLManager* manager = nullptr;
+  std::vector<engine::Image*> images;
+};
+
+TEST_F(LevelSelection, UnlockedLevelsShowTheirIconsAndLockedOnesTheLock) {
+  struct Case {
+    std::optional<int> saved;  // nullopt: a fresh install
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "iLLLLLLLLLLLLLLLL"}, {0, "iLLLLLLLLLLLLLLLL"},  {5, "iiiiiiLLLLLLLLLLL"},
+      {16, "iiiiiiiiiiiiiiiee"},           {40, "iiiiiiiiiiiiiiiee"}, {-3, "LLLLLLLLLLLLLLLLL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    world.settings().delete_all();
+    world.settings().set_int("Level", 4);
+    if (c.saved) world.settings().set_int("SavedQuest", *c.saved);
+    open();
+    EXPECT_EQ(shown(), c.shown);
+    EXPECT_EQ(manager->level, 4);
+  }
+}
+
+// Both tests are inclusive: "SavedQuest" >= the level and totalLevels >= the level.
+TEST_F(LevelSelection, SetLevelStartsOnlyAnUnlockedLevelWithinTheTotal) {
+  struct Case {
+    int saved, selected;
+    bool starts;
+  };
+  const Case cases[] = {{0, 0, true},   {0, 1, false},   {5, 5, true},   {5, 6, false},
+                        {40, 17, true}, {40, 18, false}, {16, 16, true}, {3, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saved) + " " + std::to_string(c.selected));
+    world.settings().delete_all();
+    world.settings().set_int("SavedQuest", c.saved);
+    open();
+    manager->setLevel(c.selected);
+    frames(1);
+    EXPECT_EQ(world.find_loaded_scene("Loading") != nullptr, c.starts);
+    EXPECT_EQ(world.settings().has_key("Level"), c.starts);
+    if (c.starts) {
+      EXPECT_EQ(world.settings().get_int("Level"), c.selected);
+    }
+  }
+}
+
+TEST_F(LevelSelection, BackAndMainMenuBothLeadToTheShop) {
+  open();
+  manager->Back();
+  frames(1);
+  EXPECT_NE(world.find_loaded_scene("InAppPurchase"), nullptr) << "Back loads at the frame's end";
+  open();
+  manager->MainMenu();
+  frames(1);
+  EXPECT_NE(world.find_loaded_scene("CrazyLevelScene"), nullptr) << "MainMenu loads over frames";
+  run_for(0.5);
+  EXPECT_NE(world.find_loaded_scene("InAppPurchase"), nullptr);
+}
+
+class Sound : public testing_support::WorldFixture {
+ protected:
+  void open() {
+    build([this](engine::Scene& s) {
+      engine::Object& o = s.create_object("Canvas");
+      toggle = &o.add_component<SoundToggle>();
+      label = &o.create_child("label").add_component<engine::Text>();
+      icon = &o.create_child("icon").add_component<engine::Image>();
+      toggle->label = label;
+      toggle->icon = icon;
+    });
+  }
+  float master() { return world.service<engine::Audio>().mixer().master_volume(); }
+
+  SoundToggle* toggle = nullptr;
+  engine::Text* label = nullptr;
+  engine::Image* icon = nullptr;
+};
+
+TEST_F(Sound, TheStoredChoiceSilencesTheMixerFromTheSceneStart) {
+  open();
+  EXPECT_EQ(master(), 1.0f) << "on by default";
+  EXPECT_EQ(label->text, "Sound on");
+  EXPECT_EQ(icon->picture, "sound_on");
+
+  toggle->ToggleSound();
+  EXPECT_EQ(world.settings().get_int("Sound", 1), 0);
+  EXPECT_EQ(master(), 0.0f);
+  EXPECT_EQ(label->text, "Sound off");
+  EXPECT_EQ(icon->picture, "sound_off");
+  // What the game plays is still played, only not heard.
+  auto& mixer = world.service<engine::Audio>().mixer();
+  mixer.clear_plays();
+  mixer.play(world.service<engine::Audio>().clip("Click"));
+  EXPECT_EQ(mixer.plays().size(), 1u);
+
+  // The next scene (the house, the menu again) starts silent too.
+  mixer.set_master_volume(1.0f);
+  open();
+  EXPECT_EQ(master(), 0.0f);
+  EXPECT_EQ(label->text, "Sound off");
+
+  toggle->ToggleSound();
+  EXPECT_EQ(world.settings().get_int("Sound", 1), 1);
+  EXPECT_EQ(master(), 1.0f);
+
+  // A reset clears the key: sound is on again.
+  toggle->ToggleSound();
+  world.settings().delete_all();
+  open();
+  EXPECT_EQ(master(), 1.0f);
+}
+
+}  // namespace
