@@ -300,8 +300,8 @@ void sound(const Pen& q, ImU32 col, bool on) {
     q.arc(0.05f, 0, 0.38f, -0.9f, 0.9f, col, 0.13f);
     q.arc(0.05f, 0, 0.72f, -0.85f, 0.85f, col, 0.13f);
   } else {
-    q.line(0.3f, -0.35f, 0.9f, 0.35f, col, 0.16f);
-    q.line(0.3f, 0.35f, 0.9f, -0.35f, col, 0.16f);
+    q.line(0.3f, -0.3f, 0.8f, 0.3f, col, 0.15f);
+    q.line(0.3f, 0.3f, 0.8f, -0.3f, col, 0.15f);
   }
 }
 

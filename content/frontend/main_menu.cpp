@@ -168,13 +168,13 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
 
   // Bottom left: the sound switch and the reset.
   engine::Button& toggle =
-      add_button(menu, "ToggleSound", {0.02f, 0.87f, 0.17f, 0.09f}, "Sound on", kCool, "sound_on");
+      add_button(menu, "ToggleSound", {0.02f, 0.87f, 0.2f, 0.09f}, "Sound on", kCool, "sound_on");
   toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
   toggle.add_listener(report("ToggleSound"));
   sound.label = &label_of(toggle);
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
   engine::Button& reset =
-      add_button(menu, "ResetData", {0.21f, 0.87f, 0.13f, 0.09f}, "Reset", kStop);
+      add_button(menu, "ResetData", {0.24f, 0.87f, 0.13f, 0.09f}, "Reset", kStop);
   reset.add_listener(call(m, &mainmenu::ResetData));
   reset.add_listener(report("ResetData"));
 
