@@ -72,8 +72,12 @@ struct Zone {
 };
 
 struct LevelEntry {
-  // Where the character stands when the level is set up, on the floor.
+  // Where the character stands when the level is set up, on the floor, and the way it faces
+  // there (degrees about y, 0 along +z, 90 along +x). The catalogue moves the character to the
+  // start point and leaves its heading alone, so the scene is built with the characters already
+  // facing the way of the level it sets up.
   glm::vec3 start{0.0f};
+  float heading = 0;
   // Named places of the house (HouseScene::spots): the first thing the level sends the player to,
   // which the opening flight looks at, and where it is brought; null when there is no second.
   const char* fetch = nullptr;

@@ -1,6 +1,7 @@
 // The level catalogue of the house: its object (which also holds the goal mouth, so a ball rolled
 // in wins), its references into the house and the interface, the success burst, each level's
-// time limit, and the per-level groups and opening flights built in the other levels_ files.
+// time limit, the heading the characters start with, and the per-level groups and opening
+// flights built in the other levels_ files, all from the level table.
 
 #include <string>
 
@@ -11,11 +12,13 @@
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/render.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
 #include "story/process_state.h"
+#include "story/progress_store.h"
 
 namespace content::house {
 
@@ -81,6 +84,14 @@ void build_levels(HouseScene& hs) {
       for (std::size_t i = 0; i < level_table().size(); ++i)
         timer->limits[i] = level_table()[i].limit;
     }
+  }
+
+  // The level this visit sets up: its characters face that level's way from the start.
+  const int32_t stored = ProgressStore::read(world.settings(), kLevelKey);
+  if (stored >= 0 && stored < kLevelCount) {
+    const float heading = level_table()[static_cast<std::size_t>(stored)].heading;
+    for (engine::Object* c : hs.characters)
+      if (c) c->set_euler_angles({0, heading, 0});
   }
 
   build_level_groups(hs, object, catalogue);

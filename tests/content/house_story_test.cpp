@@ -3,6 +3,7 @@
 // limits leave a player who knows the way plenty to spare, and every panel's buttons lead where
 // a player expects, tapped as a player taps them.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,19 +181,23 @@ TEST_F(HouseStory, EachLevelHasItsStartGroupsStagesAndOpening) {
   }
 }
 
-// Each level puts the character on its own start, where it stands clear of walls and furniture
-// (nothing pushes it off), and no two levels share one.
+// Each level puts the character on its own start, facing the level's way, where it stands clear
+// of walls and furniture (nothing pushes it off), and no two levels share one.
 TEST_F(HouseStory, EachLevelStartsTheCharacterOnItsOwnSpot) {
   std::vector<glm::vec3> starts;
   for (int n = 1; n <= kLevelCount; ++n) {
     SCOPED_TRACE(n);
-    const glm::vec3 start = content::house::level_table()[static_cast<std::size_t>(n - 1)].start;
+    const content::house::LevelEntry& level =
+        content::house::level_table()[static_cast<std::size_t>(n - 1)];
+    const glm::vec3 start = level.start;
     world.settings().set_int("Level", n - 1);
     world.load_scene_now(content::kMainScene);
     run_for(1);
     engine::Object* me = catalogue().ground_player();
     ASSERT_NE(me, nullptr);
     EXPECT_LT(glm::distance(me->position(), start), 0.02f);
+    const float yaw = glm::radians(level.heading);
+    EXPECT_GT(glm::dot(me->forward(), glm::vec3(std::sin(yaw), 0, std::cos(yaw))), 0.999f);
     EXPECT_EQ((catalogue().*LevelManager::level(n)->playerPosition)->position(), start);
     for (const glm::vec3& other : starts) EXPECT_GT(glm::distance(start, other), 0.5f);
     starts.push_back(start);

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_01() {
   LevelEntry l;
   l.start = {0, 0, -5.9f};
+  l.heading = 0;
   l.fetch = "BookShelf";
   l.limit = 90;
   l.flight_offset = {7, 7, -7};

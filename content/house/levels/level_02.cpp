@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_02() {
   LevelEntry l;
   l.start = kStartPoint;
+  l.heading = 90;
   l.fetch = "Shelf";
   l.deliver = "Oven";
   l.limit = 150;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_03() {
   LevelEntry l;
   l.start = {4, 0, 11};
+  l.heading = 180;
   l.fetch = "Bowl";
   l.deliver = "Dog";
   l.limit = 180;

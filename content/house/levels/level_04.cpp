@@ -9,6 +9,7 @@ namespace content::house {
 LevelEntry level_04() {
   LevelEntry l;
   l.start = {-4, 0, -1.3f};
+  l.heading = 90;
   l.fetch = "Counter";
   l.deliver = "Neighbour";
   l.limit = 180;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_05() {
   LevelEntry l;
   l.start = kKitchen.centre();
+  l.heading = -90;
   l.fetch = "Extinguisher";
   l.deliver = "Oven";
   l.limit = 150;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_06() {
   LevelEntry l;
   l.start = kLaundry.centre();
+  l.heading = 0;
   l.fetch = "LawnTable";
   l.deliver = "Washer";
   l.limit = 210;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_07() {
   LevelEntry l;
   l.start = kLounge.centre();
+  l.heading = 90;
   l.fetch = "Shelf";
   l.deliver = "Oven";
   l.limit = 150;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_08() {
   LevelEntry l;
   l.start = kChildrenRoom.centre();
+  l.heading = 90;
   l.fetch = "Counter";
   l.deliver = "Beds";
   l.limit = 180;

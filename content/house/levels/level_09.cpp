@@ -9,6 +9,7 @@ namespace content::house {
 LevelEntry level_09() {
   LevelEntry l;
   l.start = {0, 0, 5.6f};
+  l.heading = 180;
   l.fetch = "Counter";
   l.deliver = "Neighbour";
   l.limit = 180;

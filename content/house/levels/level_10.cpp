@@ -9,6 +9,7 @@ namespace content::house {
 LevelEntry level_10() {
   LevelEntry l;
   l.start = {kBackDoor.x, 0, kBackDoor.z + 1.2f};
+  l.heading = 0;
   l.fetch = "KickOff";
   l.deliver = "Goal";
   l.limit = 240;

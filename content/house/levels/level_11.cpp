@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_11() {
   LevelEntry l;
   l.start = kLawn.centre();
+  l.heading = 90;
   l.fetch = "CatPerch";
   l.limit = 240;
   l.flight_offset = {-8, 5, -7};

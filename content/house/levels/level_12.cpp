@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_12() {
   LevelEntry l;
   l.start = {kLawnTable.x, 0, kLawnTable.z - 1.4f};
+  l.heading = 0;
   l.fetch = "SnowmanPlace";
   l.limit = 240;
   l.flight_offset = {-8, 7, -7};

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_13() {
   LevelEntry l;
   l.start = {0, 0, kChildrenDoor.z};
+  l.heading = 0;
   l.fetch = "Bowl";
   l.deliver = "Dog";
   l.limit = 180;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_14() {
   LevelEntry l;
   l.start = {-4, 0, 1.4f};
+  l.heading = 90;
   l.fetch = "Counter";
   l.deliver = "Beds";
   l.limit = 240;

@@ -27,6 +27,7 @@ void friend_figure(HouseScene&, engine::Object& o) {
 LevelEntry level_16() {
   LevelEntry l;
   l.start = {0, 0, kFrontDoor.z - 1.4f};
+  l.heading = 0;
   l.fetch = "Counter";
   l.deliver = "Neighbour";
   l.limit = 180;

@@ -8,6 +8,7 @@ namespace content::house {
 LevelEntry level_17() {
   LevelEntry l;
   l.start = {kBackDoor.x, 0, 5.9f};
+  l.heading = 0;
   l.fetch = "SnowmanPlace";
   l.limit = 210;
   l.flight_offset = {8, 7, -7};
