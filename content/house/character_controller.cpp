@@ -14,6 +14,8 @@ constexpr double kBlend = 0.15;
 engine::ControllerBuild build() {
   engine::ControllerBuilder b("Character");
   b.float_param("Vertical").float_param("Horizontal");
+  b.trigger("pick").trigger("knock").trigger("make");
+  b.bool_param("carry", true).bool_param("craft");
   b.layer("Base").initial("Idle");
   b.state("Idle", 2.0, true);
   b.state("WalkForward", 1.0, true).root_motion({0, 0, kWalkSpeed}).speed(1.0, "Vertical");
@@ -22,6 +24,10 @@ engine::ControllerBuild build() {
   b.state("TurnRight", 1.0, true);
   b.state("TurnLeft", 1.0, true);
   b.state("LastIdle", 2.0, true);
+  b.state("Pick", kPickLength);
+  b.state("Knock", kKnockLength);
+  b.state("Make", kMakeLength);
+  b.state("Craft", 1.0, true);
 
   // Every state leads to every other by the stick alone; walking wins over turning. LastIdle
   // is left only by walking or turning, never for Idle.
@@ -52,6 +58,26 @@ engine::ControllerBuild build() {
           .when_less("Horizontal", kDead)
           .blend(kBlend);
   }
+
+  // A gesture plays to its end whatever the stick does, then hands back to the idle; a new
+  // gesture's trigger cuts in on any state.
+  for (const char* gesture : {"pick", "knock", "make"}) {
+    std::string state = gesture;
+    state[0] = static_cast<char>(state[0] - 'a' + 'A');
+    b.any_transition(state).when_trigger(gesture).blend(0.1);
+    b.transition(state, "Idle").at_end().blend(kBlend);
+  }
+  // The spray pose is taken standing; walking leaves it, and standing still takes it up again.
+  b.transition("Idle", "Craft").when_true("craft").blend(kBlend);
+  b.transition("Craft", "Idle").when_false("craft").blend(kBlend);
+  b.transition("Craft", "WalkForward").when_greater("Vertical", kDead).blend(kBlend);
+  b.transition("Craft", "WalkBack").when_less("Vertical", -kDead).blend(kBlend);
+
+  b.layer("Carry", 0.0f).initial("Carry");
+  b.state("Carry", 1.0, true);
+  b.state("Free", 1.0, true);
+  b.transition("Carry", "Free").when_false("carry").blend(kBlend);
+  b.transition("Free", "Carry").when_true("carry").blend(kBlend);
   return b.build();
 }
 

@@ -1,13 +1,21 @@
 #pragma once
-// The characters' procedural walk: render poses on the body and the limbs that read the
-// animation controller's base layer and swing the legs and arms in step with the walk clip,
-// shuffle on a turn and rest on idle. Only the renderer sees it; physics and game code never do.
+// The characters' procedural poses: render poses on the body and the limbs that read the
+// animation controller and swing the legs and arms in step with the walk clip, shuffle on a
+// turn and rest on idle; reach forward in the "Pick" gesture, rap on a door in "Knock", stir in
+// "Make" and aim the extinguisher in "Craft"; and hold the arms out to the hands while something
+// is held. Something is held while a mesh is showing below the model's "Hands" holder, where the
+// held copies sit, or while the carry layer is up in its "Carry" state. Only the renderer sees
+// it; physics and game code never do.
 
 #include "engine/animation.h"
+#include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/render_pose.h"
 
 namespace content::house {
+
+// Where the held copies sit on the model: between the hands of the holding pose.
+inline constexpr glm::vec3 kHandsAt{0.0f, 1.06f, 0.5f};
 
 class CharacterRig : public engine::RenderPose {
  public:
@@ -19,13 +27,26 @@ class CharacterRig : public engine::RenderPose {
 
   // How much of a stride this part shows now, 0..1 (eases in and out of the walk).
   float stride() const { return stride_; }
+  // How far this part is in the holding pose, 0..1 (eases in and out).
+  float hold() const { return hold_; }
 
  private:
+  // Whether a held thing shows in the hands now.
+  bool holding();
+  // This arm's pitch (about x, negative raises it forward) and roll (about z, towards the body
+  // positive) for the gesture `state` at `t` through it; false when the state is no gesture.
+  bool gesture_arm(const engine::AnimatorStateInfo& state, float& pitch, float& roll) const;
+
   Part part_;
   engine::Ref<engine::Animator> animator_;
+  engine::Ref<engine::Object> hands_;
   bool looked_ = false;
   float stride_ = 0;
   float breath_ = 0;
+  float hold_ = 0;
+  float pitch_ = 0;
+  float roll_ = 0;
+  float lean_ = 0;
 };
 
 }  // namespace content::house

@@ -1,12 +1,15 @@
 // The three characters. Each stands at the lounge start point, inactive until chosen, with what
 // the locomotion needs: tag "Player" on layer 10, a capsule that slides along walls, a rigid body
 // that only turns about y, the animation controller and the walk, plus a "playerTransform" point
-// at chest height that the collision camera follows.
+// at chest height that the collision camera follows; and what the item actions need: the
+// character's PlayerMovement and the held copies between its hands (its buttons and the level
+// catalogue are wired by the controls and the levels).
 
 #include "content/house/characters.h"
 
 #include <string>
 
+#include "content/house/carried_things.h"
 #include "content/house/character_controller.h"
 #include "content/house/character_rig.h"
 #include "content/house/house_kit.h"
@@ -16,6 +19,7 @@
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
 #include "player/player_controller.h"
+#include "player/player_movement.h"
 
 namespace content::house {
 
@@ -33,7 +37,7 @@ engine::Object& limb(engine::Object& model, const char* name, CharacterRig::Part
   return o;
 }
 
-void build_model(engine::Object& character, const CharacterLook& c, Hair hair) {
+engine::Object& build_model(engine::Object& character, const CharacterLook& c, Hair hair) {
   engine::Object& model = character.create_child("Model");
   model.add_component<CharacterRig>(CharacterRig::Part::Body);
   look(model, Shape::Box, {0.40f, 0.22f, 0.26f}, c.trousers, {0, 0.76f, 0});
@@ -82,6 +86,7 @@ void build_model(engine::Object& character, const CharacterLook& c, Hair hair) {
     look(arm, Shape::Capsule, {0.14f, 0.6f, 0}, c.shirt, {0, -0.27f, 0});
     look(arm, Shape::Sphere, glm::vec3(0.13f), c.skin, {0, -0.6f, 0});
   }
+  return model;
 }
 
 }  // namespace
@@ -133,9 +138,11 @@ void build_characters(HouseScene& hs) {
     auto& animator = c.add_component<engine::Animator>(character_controller());
     animator.apply_root_motion = true;
     c.add_component<PlayerController>().m_Speed = 1.0f;
+    auto& movement = c.add_component<PlayerMovement>();
 
     c.create_child("playerTransform").set_local_position({0, 1.3f, 0});
-    build_model(c, character_look(i), hair[i]);
+    engine::Object& model = build_model(c, character_look(i), hair[i]);
+    build_held_copies(hs, model, movement);
     c.set_active(false);
     hs.characters[static_cast<std::size_t>(i)] = &c;
   }

@@ -14,6 +14,7 @@
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "player/player_movement.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
@@ -69,6 +70,10 @@ void build_levels(HouseScene& hs) {
   const int count = ProcessState::of(world).gameplay.count;
   const int chosen = count >= 0 && count <= 2 ? count : 0;
   catalogue.player = hs.characters[static_cast<std::size_t>(chosen)];
+  // Every character reports its item actions to the catalogue.
+  for (engine::Object* c : hs.characters)
+    if (auto* movement = c ? c->get_component<PlayerMovement>() : nullptr)
+      movement->levelManager = &catalogue;
   catalogue.m_GameManager = hs.game_manager;
   catalogue.m_CFPP = hs.touch_controls;
   catalogue.SuccessAudio = world.service<engine::Audio>().clip("SuccessAudio");

@@ -1,6 +1,7 @@
 // The on-screen controls: one canvas, "m_CFPP", holding a set per character, each with its own
-// stick and its own action button (hidden; a zone shows it when it offers something). Only the
-// chosen character's set is switched on, so only its stick is heard.
+// stick, its own action button (shown by the pick-up zones, pressed to pick up, put down or
+// spray) and its own "Cook" button for the cooking levels, both calling that character's
+// PlayerMovement. Only the chosen character's set is switched on, so only its stick is heard.
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "content/ui_kit.h"
 #include "engine/ui.h"
 #include "platform/joystick/joystick.h"
+#include "player/player_movement.h"
 
 namespace content::house {
 
@@ -42,6 +44,21 @@ void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* 
   add_image(icon, {button.rect.x + bw * 0.25f, button.rect.y + bh * 0.25f, bw * 0.5f, bh * 0.5f},
             {1, 1, 1, 1}, 0, "star");
   action.set_active(false);
+
+  // The "make" button, above the action button; shown by the cooking levels.
+  const float mh = 0.11f, mw = 0.17f;
+  engine::Button& make =
+      add_button(set, "m_MakeItemButton", {0.94f - mw, 0.72f - mh - 0.04f, mw, mh}, "Cook",
+                 ui_color::kWarm, "star");
+  make.object().set_active(false);
+
+  engine::Object* character = hs.characters[static_cast<std::size_t>(index)];
+  if (auto* movement = character ? character->get_component<PlayerMovement>() : nullptr) {
+    movement->m_PickUpButton = &action;
+    movement->m_MakeItemButton = &make.object();
+    button.add_listener(call(*movement, &PlayerMovement::PickUpItem));
+    make.add_listener(call(*movement, &PlayerMovement::MakeItem));
+  }
 
   set.set_active(false);
   hs.controls[static_cast<std::size_t>(index)] = &set;

@@ -13,6 +13,7 @@
 #include "app/autoplayer.h"
 #include "app/scene_view.h"
 #include "content/house/character_controller.h"
+#include "content/house/character_rig.h"
 #include "content/house/characters.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
@@ -29,6 +30,7 @@
 #include "player/camerapositioning.h"
 #include "player/in_app_purchase_controller.h"
 #include "player/player_controller.h"
+#include "player/player_movement.h"
 #include "player/vehicle_camera.h"
 #include "story/process_state.h"
 #include "support/world_fixture.h"
@@ -313,6 +315,108 @@ TEST_F(HouseScene, TheRigSwingsTheLegsWhileWalkingAndRestsThemOnIdle) {
     swing();
   }
   EXPECT_LT(swing(), 1.0f) << "standing still";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Carrying
+
+TEST_F(HouseScene, TheGesturesPlayToTheirEndWhateverTheStickAndTheCarryLayerIsSecond) {
+  make();
+  auto& animator = *chosen().get_component<engine::Animator>();
+  ASSERT_EQ(animator.layer_index("Carry"), house::kCarryLayer);
+  EXPECT_EQ(animator.get_layer_weight(house::kCarryLayer), 0.0f) << "off until the quests raise it";
+  struct Case {
+    const char* trigger;
+    const char* state;
+    double length;
+  };
+  for (const Case& k :
+       {Case{"pick", "Pick", house::kPickLength}, Case{"knock", "Knock", house::kKnockLength},
+        Case{"make", "Make", house::kMakeLength}}) {
+    SCOPED_TRACE(k.trigger);
+    animator.set_trigger(k.trigger);
+    frames(2);
+    EXPECT_EQ(animator.current_state().name, k.state);
+    stick(0, 1);
+    run_for(k.length - 0.15);
+    EXPECT_EQ(animator.current_state().name, k.state) << "the stick does not cut it short";
+    stick(0, 0);
+    run_for(0.3);
+    EXPECT_EQ(animator.current_state().name, "Idle");
+  }
+  animator.set_bool("craft", true);
+  frames(2);
+  EXPECT_EQ(animator.current_state().name, "Craft");
+  animator.set_bool("craft", false);
+  frames(2);
+  EXPECT_EQ(animator.current_state().name, "Idle");
+
+  EXPECT_TRUE(animator.is_in_state(house::kCarryLayer, "Carry"));
+  animator.set_bool("carry", false);
+  frames(2);
+  EXPECT_FALSE(animator.is_in_state(house::kCarryLayer, "Carry"));
+}
+
+TEST_F(HouseScene, EachCharacterHoldsItsCopiesHiddenAndItsButtonsCallIt) {
+  const char* sets[3] = {"buttonsForFC", "buttonsForSC", "buttonsForTC"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    make(i);
+    engine::Object& c = chosen();
+    auto* pm = c.get_component<PlayerMovement>();
+    ASSERT_NE(pm, nullptr);
+    const engine::Ref<engine::Object>* copies[] = {&pm->m_Book,  &pm->m_Pan,    &pm->m_Bowl,
+                                                   &pm->m_Knife, &pm->m_FireEx, &pm->m_Cloth,
+                                                   &pm->m_Cheese};
+    const char* names[] = {"m_Book",   "m_Pan",   "m_Bowl",  "m_Knife",
+                           "m_FireEx", "m_Cloth", "m_Cheese"};
+    for (std::size_t k = 0; k < 7; ++k) {
+      ASSERT_TRUE(*copies[k]) << names[k];
+      EXPECT_EQ(copies[k]->get(), c.find(std::string("Model/Hands/") + names[k]));
+      EXPECT_FALSE((*copies[k])->active_self()) << names[k];
+    }
+    engine::Object* jet = pm->m_FireEx->child(0);
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(jet->get_component<engine::ParticleEffect>()->kind,
+              engine::ParticleEffect::Kind::Spray);
+
+    const std::string set = std::string("m_CFPP/") + sets[i];
+    engine::Object& action = obj(set + "/m_PickUpButton");
+    engine::Object& cook = obj(set + "/m_MakeItemButton");
+    EXPECT_EQ(pm->m_PickUpButton.get(), &action);
+    EXPECT_EQ(pm->m_MakeItemButton.get(), &cook);
+    action.set_active(true);
+    EXPECT_TRUE(action.get_component<engine::Button>()->press());
+    EXPECT_FALSE(action.active_self()) << "the press reached PickUpItem";
+    cook.set_active(true);
+    EXPECT_TRUE(cook.get_component<engine::Button>()->press());
+    EXPECT_FALSE(cook.active_self());
+    frames(2);
+    EXPECT_EQ(c.get_component<engine::Animator>()->current_state().name, "Make");
+  }
+}
+
+TEST_F(HouseScene, TheRigHoldsAHeldCopyInBothHands) {
+  make();
+  engine::Object& me = chosen();
+  me.get_component<PlayerMovement>()->m_Pan->set_active(true);
+  // Walking a few steps and stopping again, posed as the renderer poses it.
+  for (float push : {1.0f, 0.0f}) {
+    stick(0, push);
+    for (int i = 0; i < 60; ++i) {
+      frames(1);
+      app::SceneView view;
+      app::gather_scene(world, 16.0f / 9.0f, 1.0f / 60.0f, view);
+    }
+  }
+  const glm::vec3 held = me.find("Model/Hands")->position();
+  for (const char* arm : {"Model/ArmL", "Model/ArmR"}) {
+    engine::Object& a = *me.find(arm);
+    auto* pose = a.get_component<house::CharacterRig>();
+    EXPECT_GT(pose->hold(), 0.9f);
+    const glm::vec3 hand = a.position() + me.rotation() * (pose->rotation * glm::vec3(0, -0.6f, 0));
+    EXPECT_LT(glm::distance(hand, held), 0.25f) << arm;
+  }
 }
 
 TEST_F(HouseScene, WalkingIntoAWallStopsAtItWithoutTippingOver) {
