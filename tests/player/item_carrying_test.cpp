@@ -82,23 +82,6 @@ class RecordingCatalogue : public LevelManager {
   }
 };
 
-using Routine = void (LevelManager::*)();
-constexpr Routine kLevelRoutines[17] = {
-    &LevelManager::LevelOne,      &LevelManager::LevelTwo,      &LevelManager::LevelThree,
-    &LevelManager::LevelFour,     &LevelManager::LevelFive,     &LevelManager::LevelSix,
-    &LevelManager::LevelSeven,    &LevelManager::LevelEight,    &LevelManager::LevelNine,
-    &LevelManager::LevelTen,      &LevelManager::LevelEleven,   &LevelManager::LevelTwelve,
-    &LevelManager::LevelThirteen, &LevelManager::LevelFourteen, &LevelManager::LevelFifteen,
-    &LevelManager::LevelSixteen,  &LevelManager::LevelSeventeen};
-using Group = engine::Ref<Object> LevelManager::*;
-constexpr Group kSpecifics[17] = {
-    &LevelManager::m_l1Specifics,  &LevelManager::m_l2Specifics,  &LevelManager::m_l3Specifics,
-    &LevelManager::m_l4Specifics,  &LevelManager::m_l5Specifics,  &LevelManager::m_l6Specifics,
-    &LevelManager::m_l7Specifics,  &LevelManager::m_l8Specifics,  &LevelManager::m_l9Specifics,
-    &LevelManager::m_l10Specifics, &LevelManager::m_l11Specifics, &LevelManager::m_l12Specifics,
-    &LevelManager::m_l13Specifics, &LevelManager::m_l14Specifics, &LevelManager::m_l15Specifics,
-    &LevelManager::m_l16Specifics, &LevelManager::m_l17Specifics};
-
 struct ZoneKind {
   bool pickup = false, place = false, spray = false;
 };
@@ -128,7 +111,7 @@ class ItemCarrying : public testing_support::WorldFixture {
       specifics.create_child("Fourth").set_active(false);
       specifics.create_child("Fifth");
       specifics.set_active(false);
-      lm->*kSpecifics[level - 1] = &specifics;
+      lm->*LevelManager::level(level)->Specifics = &specifics;
 
       Object& canvas = s.create_object("Canvas");
       canvas.add_component<engine::Canvas>();
@@ -174,8 +157,7 @@ class ItemCarrying : public testing_support::WorldFixture {
 
       if (fill) fill(s);
     });
-    const Routine set_up = kLevelRoutines[level - 1];
-    (lm->*set_up)();
+    (lm->*LevelManager::level(level)->routine)();
     frames(1);
     log_mark = world.log().lines().size();
   }
