@@ -1,9 +1,11 @@
 #include "app/driver_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/game.h"
+#include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -66,6 +68,32 @@ Json widget_json(const engine::Component& c) {
   return w;
 }
 
+// A collider in world terms: the centre where it is, and the size the object's scale gives it.
+Json collider_json(const engine::Object& o, const engine::Collider& c) {
+  static const char* const kKinds[] = {"Box", "Sphere", "Capsule"};
+  Json j;
+  j["type"] = kKinds[static_cast<int>(c.kind())];
+  j["enabled"] = c.enabled();
+  j["trigger"] = c.is_trigger();
+  j["center"] = vec3(o.transform_point(c.center()));
+  const glm::vec3 scale = glm::abs(o.lossy_scale());
+  const float largest = std::max({scale.x, scale.y, scale.z});
+  if (auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
+    j["size"] = vec3(box->size() * scale);
+  } else if (auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
+    j["radius"] = rounded(sphere->radius() * largest);
+  } else if (auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
+    const int axis = static_cast<int>(capsule->axis());
+    float across = 0;
+    for (int i = 0; i < 3; ++i)
+      if (i != axis) across = std::max(across, scale[i]);
+    j["radius"] = rounded(capsule->radius() * across);
+    j["height"] = rounded(capsule->height() * scale[axis]);
+    j["axis"] = std::string(1, static_cast<char>('x' + axis));
+  }
+  return j;
+}
+
 Json state_value(const platform::StateValue& v) {
   return std::visit(
       [](const auto& x) -> Json {
@@ -103,6 +131,11 @@ std::string query_json(const engine::Object& o) {
     if (!w.is_null()) widgets.push_back(std::move(w));
   }
   j["widgets"] = std::move(widgets);
+  Json colliders = Json::array();
+  for (const auto& c : o.components())
+    if (auto* collider = dynamic_cast<const engine::Collider*>(c.get()))
+      colliders.push_back(collider_json(o, *collider));
+  if (!colliders.empty()) j["colliders"] = std::move(colliders);
   return dump(j);
 }
 

@@ -11,12 +11,14 @@
 
 #include "app/ad_overlay.h"
 #include "app/audio_out.h"
+#include "app/debug_overlay.h"
 #include "app/frame_pass.h"
 #include "app/particle_sim.h"
 #include "app/renderer.h"
 #include "app/scene_view.h"
 #include "app/screenshot.h"
 #include "app/ui_painter.h"
+#include "engine/debug_view.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/quality.h"
@@ -130,6 +132,7 @@ struct Shell::Impl {
   std::unique_ptr<AudioOut> audio;
   ParticleSim particles;
   SceneView scene;
+  DebugOverlay overlay;
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   SDL_JoystickID stick_owner = -1;  // the pad whose left stick is heard
   glm::vec2 pad_stick{0.0f};
@@ -202,6 +205,8 @@ bool Shell::open() {
   }
   impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
   impl_->painter->init();
+  // F3 switches the debug view from now on.
+  world_.service<engine::DebugView>();
 
   if (options_.mixer) {
     impl_->audio = std::make_unique<AudioOut>(*options_.mixer, log);
@@ -500,6 +505,13 @@ void Shell::draw(float dt) {
   impl_->particles.update(impl_->scene.emitters, dt);
   impl_->renderer->draw(impl_->scene, impl_->particles.sprites(), viewport_, impl_->drawable_w,
                         impl_->drawable_h);
+  const auto* debug = world_.find_service<engine::DebugView>();
+  if (debug && debug->shown() && impl_->scene.has_camera) {
+    build_debug_overlay(world_, impl_->scene.camera, viewport_, impl_->overlay);
+    impl_->painter->set_overlay(&impl_->overlay);
+  } else {
+    impl_->painter->set_overlay(nullptr);
+  }
   impl_->painter->draw(world_, viewport_, impl_->drawable_w, impl_->drawable_h, dt);
   ++frames_drawn_;
 

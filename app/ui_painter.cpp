@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "app/ad_overlay.h"
+#include "app/debug_overlay.h"
 #include "app/ui_pictures.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -320,12 +321,28 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   dl.PushClipRect({static_cast<float>(vp.x), static_cast<float>(vp.y)},
                   {static_cast<float>(vp.x + vp.width), static_cast<float>(vp.y + vp.height)});
+  paint_overlay(dl, vp);
   paint(world, dl, vp);
   // Advertisements lie over everything the game draws.
   if (auto* ads = world.find_service<platform::LocalAdNetwork>()) draw_ad_overlays(&dl, *ads, vp);
   dl.PopClipRect();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiPainter::paint_overlay(ImDrawList& dl, const Viewport& vp) {
+  if (!overlay_) return;
+  const float thickness = std::max(1.0f, vp.scale() / 360.0f);
+  for (const OverlayLine& l : overlay_->lines)
+    dl.AddLine({l.a.x, l.a.y}, {l.b.x, l.b.y}, col(l.color), thickness);
+  const float size = vp.scale() * 0.022f;
+  for (const OverlayLabel& l : overlay_->labels) {
+    const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, 0, l.text.c_str());
+    const ImVec2 at{l.at.x - extent.x * 0.5f, l.at.y - extent.y * 0.5f};
+    dl.AddRectFilled({at.x - 3, at.y - 1}, {at.x + extent.x + 3, at.y + extent.y + 1},
+                     col(0, 0, 0, 0.55f), 3.0f);
+    dl.AddText(font_, size, at, col(1, 1, 1, 1), l.text.c_str());
+  }
 }
 
 void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) {

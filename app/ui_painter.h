@@ -32,6 +32,8 @@ class Button;
 
 namespace app {
 
+struct DebugOverlay;
+
 class UiPainter {
  public:
   static constexpr const char* kDefaultFont =
@@ -51,6 +53,10 @@ class UiPainter {
   void draw(engine::World& world, const Viewport& viewport, int drawable_width, int drawable_height,
             float dt);
 
+  // The debug view's lines and labels, drawn under the widgets by every draw while set (null:
+  // none). The painter does not own it.
+  void set_overlay(const DebugOverlay* overlay) { overlay_ = overlay; }
+
   // The pixel size the font atlas was last built at (0 before the first draw).
   float font_pixels() const { return font_pixels_; }
   bool using_fallback_font() const { return fallback_font_; }
@@ -59,6 +65,7 @@ class UiPainter {
   struct PictureTexture;
 
   void ensure_font(const Viewport& vp);
+  void paint_overlay(ImDrawList& dl, const Viewport& vp);
   void paint(engine::World& world, ImDrawList& dl, const Viewport& vp);
   void paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp);
   void paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp, bool pressed);
@@ -78,6 +85,7 @@ class UiPainter {
   bool font_failure_logged_ = false;
   std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
   unsigned shadow_texture_ = 0;  // the blurred box soft shadows are cut from
+  const DebugOverlay* overlay_ = nullptr;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/component_pool.h"
 #include "engine/ref.h"
@@ -77,6 +78,12 @@ class Component : public Tracked {
   void notify_animator_ik(int layer) {
     if (live_) on_animator_ik(layer);
   }
+
+  // ---- The debug view (engine/debug_view.h) asks a behaviour what it acts on, to join it to
+  // those objects with a line, and what sets it off, to write beside it. A zone's behaviour
+  // answers; every other says nothing. Called while drawing: change nothing.
+  virtual void debug_targets(std::vector<const Object*>& out) const { (void)out; }
+  virtual std::string debug_label() const { return {}; }
 
  protected:
   // "When created": once, when the object is first active in a loaded scene, even if this

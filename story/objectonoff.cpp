@@ -12,3 +12,9 @@ void objectonoff::on_trigger_enter(engine::Collider& other) {
   for (const auto& o : objectdestroy)
     if (o) world().destroy(*o);
 }
+
+void objectonoff::debug_targets(std::vector<const engine::Object*>& out) const {
+  for (const auto* list : {&objecton, &objectoff, &objectdestroy})
+    for (const auto& o : *list)
+      if (o) out.push_back(o.get());
+}

@@ -17,6 +17,10 @@ class objectonoff : public engine::Component {
   // Then removed from the scene (at the end of the frame); an object already gone is skipped.
   std::vector<engine::Ref<engine::Object>> objectdestroy;
 
+  // The debug view: every object it switches on, off or removes.
+  void debug_targets(std::vector<const engine::Object*>& out) const override;
+  std::string debug_label() const override { return "switch: tag Player"; }
+
  protected:
   // Acts only for a body tagged "Player".
   void on_trigger_enter(engine::Collider& other) override;

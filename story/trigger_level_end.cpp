@@ -61,3 +61,14 @@ void TriggerLevelEnd::report_stage(engine::Object& body) {
 void TriggerLevelEnd::switch_off_particles() {
   if (particles) particles->set_active(false);
 }
+
+void TriggerLevelEnd::debug_targets(std::vector<const engine::Object*>& out) const {
+  if (const auto* catalogue = object().get_component_in_parent<LevelManager>())
+    out.push_back(&catalogue->object());
+}
+
+std::string TriggerLevelEnd::debug_label() const {
+  const std::string layer = "layer " + std::to_string(PLAYER);
+  if (callType == CallType::LEVEL_MANAGER) return "stage: tag " + m_Tag + " or " + layer;
+  return "level end: " + (detectionBase == DetectionBase::TAG ? "tag " + m_Tag : layer);
+}

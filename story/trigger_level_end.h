@@ -5,6 +5,7 @@
 // object. Only entries count; leaving is ignored, and entering again repeats the action.
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -29,6 +30,10 @@ class TriggerLevelEnd : public engine::Component {
   CallType callType = CallType::LEVEL_END;
   // The zone's marker effect, switched off when the zone fires; optional.
   engine::Ref<engine::Object> particles;
+
+  // The debug view: the catalogue this zone reports to, and what sets it off.
+  void debug_targets(std::vector<const engine::Object*>& out) const override;
+  std::string debug_label() const override;
 
   // The catalogue the stage path reports to, as resolved when the zone was created; null when
   // there was none on or above the zone, or it is gone.
