@@ -120,8 +120,13 @@ CharacterLook character_look(int index) {
   }
 }
 
-void build_characters(HouseScene& hs) {
+engine::Object& build_character_model(engine::Object& character, int index) {
   const Hair hair[3] = {Hair::Ponytail, Hair::Cap, Hair::Buns};
+  const int i = index >= 0 && index < 3 ? index : 0;
+  return build_model(character, character_look(i), hair[i]);
+}
+
+void build_characters(HouseScene& hs) {
   for (int i = 0; i < 3; ++i) {
     engine::Object& c = hs.scene.create_object(kCharacterNames[i]);
     c.set_tag("Player");
@@ -141,7 +146,7 @@ void build_characters(HouseScene& hs) {
     auto& movement = c.add_component<PlayerMovement>();
 
     c.create_child("playerTransform").set_local_position({0, 1.3f, 0});
-    engine::Object& model = build_model(c, character_look(i), hair[i]);
+    engine::Object& model = build_character_model(c, i);
     build_held_copies(hs, model, movement);
     c.set_active(false);
     hs.characters[static_cast<std::size_t>(i)] = &c;

@@ -3,6 +3,10 @@
 
 #include "content/house/palette.h"
 
+namespace engine {
+class Object;
+}
+
 namespace content::house {
 
 // Field names of the character choice, which name the character objects too.
@@ -14,5 +18,10 @@ struct CharacterLook {
 
 // Fresh materials for character `index` (0, 1 or 2; anything else gives the first).
 CharacterLook character_look(int index);
+
+// Character `index`'s body on `character` (the same index rule): its child "Model" with the
+// procedural rig, which follows the animator on `character` or an ancestor and stands still,
+// breathing, without one. The house and the shop both build their characters with it.
+engine::Object& build_character_model(engine::Object& character, int index);
 
 }  // namespace content::house
