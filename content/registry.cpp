@@ -10,7 +10,6 @@
 #include "content/house/main_scene.h"
 #include "content/level_route.h"
 #include "content/nav_graph.h"
-#include "content/placeholder_scene.h"
 #include "content/render_test_scene.h"
 #include "engine/world.h"
 
@@ -34,9 +33,7 @@ constexpr Extra kExtras[] = {
 void register_scenes(engine::World& world) {
   world.set_build_list(std::vector<std::string>(kBuildList.begin(), kBuildList.end()));
   world.register_scene("MainMenu", build_main_menu_scene);
-  world.register_scene("InAppPurchase", [](engine::Scene& scene) {
-    build_placeholder_scene(scene, "InAppPurchase");
-  });
+  world.register_scene("InAppPurchase", build_in_app_purchase_scene);
   world.register_scene("CrazyLevelScene", build_level_selection_scene);
   world.register_scene("Loading", build_loading_scene);
   world.register_scene(kMainScene, build_main_scene);

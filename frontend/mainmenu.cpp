@@ -59,9 +59,7 @@ void mainmenu::FreeCoins() {
 }
 
 void mainmenu::WatchVideoBanner() {
-  engine::Settings& settings = world().settings();
-  ProgressStore::write(settings, kWatchYesKey, 1);
-  ProgressStore::add_to_total_score(settings, 100);
+  ProgressStore::pay_free_coins(world().settings());
   set_active(WatchVideoBn, true);
 }
 

@@ -30,6 +30,8 @@ struct ProcessState {
     // Index (0, 1 or 2) of the character shown when the player left the shop; never stored.
     // Only the shop writes it; the house scene reads it to pick its per-character objects.
     int32_t count = 0;
+    // Set when the shop asks for a free-coins video; nothing reads it.
+    bool inappvid = false;
   } gameplay;
 
   struct {

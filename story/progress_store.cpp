@@ -25,6 +25,11 @@ int32_t ProgressStore::add_to_total_score(engine::Settings& settings, int32_t am
   return balance;
 }
 
+int32_t ProgressStore::pay_free_coins(engine::Settings& settings) {
+  write(settings, kWatchYesKey, 1);
+  return add_to_total_score(settings, kFreeCoins);
+}
+
 void ProgressStore::reset(engine::Settings& settings) {
   settings.delete_all();
 }

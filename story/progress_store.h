@@ -60,6 +60,11 @@ class ProgressStore {
   // held to the int32 range.
   static int32_t add_to_total_score(engine::Settings& settings, int32_t amount);
 
+  // What a watched free-coins video pays, from the main menu or the shop: "WatchYes" := 1 and
+  // kFreeCoins more coins. Returns the new balance.
+  static constexpr int32_t kFreeCoins = 100;
+  static int32_t pay_free_coins(engine::Settings& settings);
+
   // Deletes every key; afterwards each reads its fallback: progress starts again at level 1, the
   // privacy policy is asked again and the sound is on.
   static void reset(engine::Settings& settings);

@@ -3,9 +3,9 @@
 // - "MainMenu", the start scene: the game's services (ad manager, app-open manager, analytics
 //   start-up, device tuning), the house seen from outside (`world`), the privacy gate, the
 //   start-up bar and the main menu;
+// - "InAppPurchase": the character shop (shop.cpp);
 // - "CrazyLevelScene": the level selection;
 // - "Loading": the level loading screen, which adds "MainScene" beside it.
-// The shop "InAppPurchase" is still a stand-in (placeholder_scene.h).
 
 namespace engine {
 class Scene;
@@ -14,6 +14,7 @@ class Scene;
 namespace content {
 
 void build_main_menu_scene(engine::Scene& scene);
+void build_in_app_purchase_scene(engine::Scene& scene);
 void build_level_selection_scene(engine::Scene& scene);
 void build_loading_scene(engine::Scene& scene);
 

@@ -163,8 +163,8 @@ TEST_F(FrontEndScenes, FromAFreshInstallIntoALevelAndBackThroughTheLoadingScreen
   ASSERT_TRUE(until_shown("mainmenuCanvas/playerButton", 4.2));
 
   ASSERT_TRUE(tap("mainmenuCanvas/playerButton"));
-  ASSERT_TRUE(until_shown("InAppPurchase/Continue", 1));
-  ASSERT_TRUE(tap("InAppPurchase/Continue"));
+  ASSERT_TRUE(until_shown("maincanvas/play", 1));
+  ASSERT_TRUE(tap("maincanvas/play"));
   ASSERT_TRUE(until_shown("CLManager/container/Level1", 1));
   frames(1);  // the screen sets its pictures when it starts
   EXPECT_EQ(find("container/Level1")->get_component<engine::Image>()->picture, "quest_book");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one driver script headless in a fresh data dir. Header lines of the script (anywhere,
+# Runs one driver script headless in a fresh data dir, or in DATA_DIR when a third argument
+# names one (kept afterwards, for a later run on the same data). Header lines of the script (anywhere,
 # usually at the top) tune the run:
 #   #! args: --scene MainScene ...   extra command-line arguments for the game (first one only)
 #   #! stdin                         feed the script through standard input (--script -)
@@ -13,8 +14,12 @@
 set -euo pipefail
 game=$(realpath "$1")
 script=$(realpath "$2")
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+if [ -n "${3:-}" ]; then
+  data=$(realpath "$3")
+else
+  data=$(mktemp -d)
+  trap 'rm -rf "$data"' EXIT
+fi
 
 args=$(sed -n 's/^#! args: //p' "$script" | head -n 1)
 source_arg=$script

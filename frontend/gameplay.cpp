@@ -1,0 +1,359 @@
+#include "frontend/gameplay.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio_source.h"
+#include "engine/settings.h"
+#include "engine/world.h"
+#include "services/ads_manager.h"
+#include "story/process_state.h"
+#include "story/progress_store.h"
+
+namespace {
+
+void set_active(const engine::Ref<engine::Object>& o, bool active) {
+  if (engine::Object* p = o.get()) p->set_active(active);
+}
+void set_active(const engine::Ref<engine::Button>& b, bool active) {
+  if (engine::Button* p = b.get()) p->object().set_active(active);
+}
+bool showing(const engine::Ref<engine::Object>& o) {
+  engine::Object* p = o.get();
+  return p && p->active_self();
+}
+void set_text(const engine::Ref<engine::Text>& t, const std::string& text) {
+  if (engine::Text* p = t.get()) p->text = text;
+}
+void set_fill(const engine::Ref<engine::Image>& i, float fill) {
+  if (engine::Image* p = i.get()) p->fill = fill;
+}
+
+// What each item costs and how progress unlocks it; item 0 is free and has none of it.
+struct Item {
+  const StoredKey* owned;
+  int32_t price;
+  const char* price_text;
+  float rating;
+  int32_t threshold;
+  const char* unlock_text;
+};
+constexpr Item kItems[3] = {
+    {nullptr, 0, "FREE", 0.5f, 0, ""},
+    {&kCar1Key, 1200, "1,200", 0.7f, 3, "Auto Unlocked after 4th Level"},
+    {&kCar2Key, 2000, "2,000", 1.0f, 6, "Auto Unlocked after 7th Level"},
+};
+
+}  // namespace
+
+bool& gameplay::inappvid() const {
+  return ProcessState::of(world()).gameplay.inappvid;
+}
+
+int32_t& gameplay::count() const {
+  return ProcessState::of(world()).gameplay.count;
+}
+
+void gameplay::on_created() {
+  register_routine("waitSeconds", [this] { return waitSeconds(); });
+}
+
+void gameplay::on_start() {
+  engine::Settings& settings = world().settings();
+  levelId = ProgressStore::read(settings, kLevelKey);
+  if (cam && pos2) journeyLength = glm::distance(cam->position(), pos2->position());
+  startTime = static_cast<float>(world().time().time);
+  world().set_time_scale(1);
+  count() = 0;
+
+  audio = object().get_component<engine::AudioSource>();
+  if (engine::AudioSource* a = audio.get()) {
+    a->set_volume(1);
+    defaultClip = a->clip;
+  }
+
+  set_active(buycar, false);
+  set_active(popup, false);
+  set_active(notEnoughscr, false);
+
+  scorecount = ProgressStore::read(settings, kTotalScoreKey);
+  purchasedcar1 = ProgressStore::read(settings, kCar1Key);
+  purchasedcar2 = ProgressStore::read(settings, kCar2Key);
+
+  set_active(back, false);
+  set_text(score, std::to_string(scorecount));
+
+  for (std::size_t k = 0; k < 3 && k < bikes.size(); ++k) set_active(bikes[k], false);
+  if (!bikes.empty()) set_active(bikes[0], true);
+
+  set_text(carprice, "FREE");
+  set_active(buy, false);
+  set_active(prices, true);
+  started_ = true;
+}
+
+engine::Object* gameplay::pose_of_shown() const {
+  switch (count()) {
+    case 0:
+      return pos1.get();
+    case 1:
+      return pos2.get();
+    case 2:
+      return pos3.get();
+    default:
+      return nullptr;
+  }
+}
+
+void gameplay::on_frame() {
+  // Every frame, so coins paid by a video show at once.
+  set_text(score, std::to_string(ProgressStore::read(world().settings(), kTotalScoreKey)));
+
+  // startTime is never set again, so the fraction keeps growing: the camera eases out to the
+  // first pose once and snaps to every later one.
+  engine::Object* target = pose_of_shown();
+  engine::Object* camera = cam.get();
+  if (!target || !camera) return;
+  const float now = static_cast<float>(world().time().time);
+  const float f = std::clamp((now - startTime) * speed / journeyLength, 0.0f, 1.0f);
+  const glm::quat to = target->rotation();
+  camera->set_position_and_rotation(glm::mix(camera->position(), target->position(), f),
+                                    glm::slerp(camera->rotation(), to, f));
+  if (engine::Object* l = light.get()) l->set_rotation(glm::slerp(l->rotation(), to, f));
+}
+
+void gameplay::unlock_step(int32_t threshold, const char* text) {
+  if (levelId > threshold) {
+    if (showing(UnlockPanel)) {
+      set_active(UnlockPanel, false);
+      // Owned from the shop's next start on; this visit goes on reading purchasedcar1/2.
+      if (const StoredKey* key = kItems[p].owned) ProgressStore::write(world().settings(), *key, 1);
+    }
+    set_active(buy, false);
+    set_active(play, true);
+  } else {
+    set_text(Unlocktext, text);
+    set_active(UnlockPanel, true);
+    set_active(buy, true);
+    set_active(play, false);
+    set_active(LockedBike, true);
+  }
+}
+
+void gameplay::swap_bikes() {
+  if (p >= 0 && static_cast<std::size_t>(p) < bikes.size()) set_active(bikes[p], true);
+  if (q >= 0 && static_cast<std::size_t>(q) < bikes.size()) set_active(bikes[q], false);
+}
+
+void gameplay::nextteam() {
+  if (!started_) return;
+  Play_ButtonClickSound();
+  if (p >= 2) return;
+  ++p;
+  set_active(back, true);
+  q = p - 1;
+  ++count();
+
+  set_text(carprice, "FREE");
+  set_active(LockedBike, false);
+  const Item& item = kItems[p];
+  const bool owned = (p == 1 ? purchasedcar1 : purchasedcar2) == 1;
+  if (!owned) {
+    set_fill(HealthBar, item.rating);
+    set_active(prices, true);
+    set_text(carprice, item.price_text);
+    unlock_step(item.threshold, item.unlock_text);
+  } else {
+    set_active(prices, false);
+    set_active(UnlockPanel, false);
+    set_fill(HealthBar, item.rating);
+    set_text(carprice, "FREE");
+    set_active(buy, false);
+    set_active(play, true);
+    set_active(LockedBike, false);
+  }
+  swap_bikes();
+}
+
+void gameplay::backteam() {
+  if (!started_) return;
+  Play_ButtonClickSound();
+  if (p <= 0) return;
+  q = p;
+  --p;
+  --count();
+
+  if (p == 0) {
+    set_active(prices, false);
+    set_text(carprice, "FREE");
+    set_fill(HealthBar, kItems[0].rating);
+    set_active(back, false);
+    set_active(buy, false);
+    set_active(play, true);
+    set_active(LockedBike, false);
+    if (showing(UnlockPanel)) set_active(UnlockPanel, false);
+  } else if (purchasedcar1 != 1) {
+    // Unlike nextteam, the locked marker is not hidden first: arriving here from a locked item 2
+    // with item 1 unlocked by progress leaves it as it was.
+    set_active(prices, true);
+    set_text(carprice, kItems[1].price_text);
+    set_fill(HealthBar, kItems[1].rating);
+    unlock_step(kItems[1].threshold, kItems[1].unlock_text);
+  } else {
+    log("Purchased 1");
+    set_active(prices, false);
+    set_active(UnlockPanel, false);
+    set_text(carprice, "FREE");
+    set_fill(HealthBar, kItems[1].rating);
+    set_active(buy, false);
+    set_active(play, true);
+    set_active(LockedBike, false);
+  }
+  swap_bikes();
+}
+
+void gameplay::bikeselect() {
+  Play_ButtonClickSound();
+  const int32_t shown = count();
+  if (shown == 0) {
+    set_active(buy, false);
+    set_active(play, true);
+    return;
+  }
+  if (shown != 1 && shown != 2) return;
+  // The stored balance as it is now, so coins a video paid during this visit count at once (the
+  // label shows them already).
+  const int32_t balance = ProgressStore::read(world().settings(), kTotalScoreKey);
+  if (balance >= kItems[shown].price)
+    set_active(buycar, true);
+  else
+    set_active(notEnoughscr, true);
+  set_active(maincanvas, false);
+}
+
+void gameplay::BUYCAR() {
+  Play_ButtonClickSound();
+  engine::Settings& settings = world().settings();
+  scorecount = ProgressStore::read(settings, kTotalScoreKey);
+  purchasedcar1 = ProgressStore::read(settings, kCar1Key);
+  set_active(buycar, false);
+
+  const int32_t shown = count();
+  if (shown != 1 && shown != 2) return;
+  const Item& item = kItems[shown];
+  int32_t& purchased = shown == 1 ? purchasedcar1 : purchasedcar2;
+  if (showing(UnlockPanel)) set_active(UnlockPanel, false);
+  ProgressStore::write(settings, *item.owned, 1);
+  purchased = ProgressStore::read(settings, *item.owned);
+  ProgressStore::add_to_total_score(settings, -item.price);
+  scorecount = ProgressStore::read(settings, kTotalScoreKey);
+  set_text(score, std::to_string(scorecount));
+  set_active(buy, false);
+  set_active(play, true);
+  set_active(maincanvas, true);
+}
+
+void gameplay::DNTBUYCAR() {
+  Play_ButtonClickSound();
+  set_active(buycar, false);
+  set_active(maincanvas, true);
+}
+
+void gameplay::OK() {
+  Play_ButtonClickSound();
+  set_active(notEnoughscr, false);
+  set_active(buycar, false);
+  set_active(maincanvas, true);
+}
+
+void gameplay::popupok() {
+  set_active(notEnoughscr, false);
+  set_active(popup, false);
+  set_active(maincanvas, true);
+}
+
+void gameplay::buyflycar() {
+  set_active(notEnoughscr, true);
+  set_active(maincanvas, false);
+}
+
+void gameplay::FreeCoins() {
+  inappvid() = true;
+  AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get();
+  if (!ads) return;
+  // The ad manager keeps the callback for the rest of the run: once the shop is gone it pays
+  // nothing.
+  engine::Ref<gameplay> self(this);
+  ads->ShowRewardedAd([self] {
+    if (gameplay* shop = self.get()) shop->ShowPopop();
+  });
+}
+
+void gameplay::ShowPopop() {
+  ProgressStore::pay_free_coins(world().settings());
+  set_active(CoinPopup, true);
+}
+
+void gameplay::playlevel() {
+  Play_ButtonClickSound();
+  world().load_scene("CrazyLevelScene");
+  world().set_time_scale(1);
+}
+
+void gameplay::Back() {
+  world().load_scene("MainMenu");
+}
+
+void gameplay::MainMenu() {
+  world().load_scene_async(0);
+}
+
+void gameplay::video_outcome(int32_t owned) {
+  engine::Settings& settings = world().settings();
+  scorecount = ProgressStore::read(settings, kTotalScoreKey);
+  purchasedcar1 = ProgressStore::read(settings, kCar1Key);
+  set_active(buycar, false);
+  const int32_t shown = count();
+  if (shown == 1 || shown == 2) {
+    const StoredKey& key = *kItems[shown].owned;
+    ProgressStore::write(settings, key, owned);
+    (shown == 1 ? purchasedcar1 : purchasedcar2) = ProgressStore::read(settings, key);
+    scorecount = ProgressStore::read(settings, kTotalScoreKey);
+    set_text(score, std::to_string(scorecount));
+    set_active(buy, false);
+    set_active(play, true);
+  }
+  set_active(notEnoughscr, false);
+  set_active(maincanvas, true);
+}
+
+void gameplay::ifVideoWatched() {
+  video_outcome(1);
+}
+
+void gameplay::ifVideoNotWatched() {
+  video_outcome(0);
+}
+
+void gameplay::watchVideo() {
+  Play_ButtonClickSound();
+}
+
+void gameplay::onRewardedVideoCompleted() {
+  ifVideoWatched();
+}
+
+void gameplay::Play_ButtonClickSound() {
+  if (engine::AudioSource* a = audio.get()) a->play_one_shot(sound_touch, 0.7f);
+}
+
+engine::Routine gameplay::waitSeconds() {
+  co_await engine::wait_seconds(0.1);
+  if (engine::AudioSource* a = audio.get()) {
+    a->clip = defaultClip;
+    a->loop = true;
+    a->play();
+  }
+}
