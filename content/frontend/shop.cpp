@@ -33,6 +33,7 @@
 #include "engine/world.h"
 #include "frontend/gameplay.h"
 #include "frontend/gameplay_readout.h"
+#include "frontend/sound_toggle.h"
 
 namespace content {
 
@@ -310,6 +311,8 @@ void build_in_app_purchase_scene(engine::Scene& scene) {
   shop_object.add_component<KeyPress>().pressed = call(shop, &gameplay::Back);
 
   engine::Object& canvas = ui_canvas(scene, "Canvas");
+  // Applies the stored sound switch, also when the game starts here (--scene).
+  canvas.add_component<SoundToggle>();
   build_main_canvas(canvas, shop);
   build_screens(canvas, shop, *shop.maincanvas.get());
 

@@ -108,7 +108,9 @@ class Shop : public testing_support::WorldFixture {
 TEST_F(Shop, StartsOnTheFreeCharacterWhateverTheLastVisitLeft) {
   ProcessState::of(world).gameplay.count = 2;
   world.set_time_scale(0);
-  open({{"TotalScore", 730}});
+  open({{"TotalScore", 730}, {"Sound", 0}});
+  // The stored sound switch holds here too, even when the game starts in the shop.
+  EXPECT_EQ(world.service<engine::Audio>().mixer().master_volume(), 0.0f);
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(world.time_scale(), 1.0);
   EXPECT_EQ(shown(), "FirstChoice");
