@@ -35,8 +35,10 @@ ColliderSlot* slot_of_hit(const btCollisionObject* co, int child) {
   return static_cast<ColliderSlot*>(compound->getChildShape(child)->getUserPointer());
 }
 
-// Shared filter of the query callbacks: whole objects are skipped early when they cannot
-// match; a body's children are judged one by one as they are hit.
+// Shared filter of the query callbacks: whole objects are skipped before Bullet's narrow phase
+// when none of their colliders can match (a body only when none of its solids can: a cast that
+// starts inside a capsule on another layer would otherwise pay for a full penetration solve);
+// a body's children are still judged one by one as they are hit.
 struct QueryFilter {
   const detail::PhysicsAccess::World* world;
   std::uint32_t layer_mask;
@@ -44,7 +46,12 @@ struct QueryFilter {
 
   bool may_match(const btBroadphaseProxy* proxy) const {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (co->getUserIndex() == detail::kBodyProxy) return true;
+    if (co->getUserIndex() == detail::kBodyProxy) {
+      const auto* body = static_cast<const detail::BodySlot*>(co->getUserPointer());
+      for (const ColliderSlot* s : body->solids)
+        if (matches(s)) return true;
+      return false;
+    }
     if (co->getUserIndex() != detail::kColliderProxy) return false;
     return world->accepts(*static_cast<const ColliderSlot*>(co->getUserPointer()), layer_mask,
                           triggers);

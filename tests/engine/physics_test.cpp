@@ -19,6 +19,7 @@ using testing::IsEmpty;
 namespace {
 
 using engine::BoxCollider;
+using engine::CapsuleCollider;
 using engine::Collider;
 using engine::HingeJoint;
 using engine::JointLimits;
@@ -466,6 +467,16 @@ TEST_P(Casts, ReportPointNormalDistanceAndCollider) {
     Object& arm = cart.create_child("arm");
     arm.set_local_position({0, 0, -1});
     arm.add_component<BoxCollider>(glm::vec3(1));  // face at z = 3.5
+    arm.set_layer(5);
+    // A character on a layer of its own, and a post in front of it: casts start inside it.
+    Object& post = s.create_object("post");
+    post.set_position({20, 1, 5});
+    post.add_component<BoxCollider>(glm::vec3(1));  // face at z = 4.5
+    Object& walker = s.create_object("walker");
+    walker.set_layer(7);
+    walker.set_position({20, 1, 0});
+    walker.add_component<RigidBody>().set_use_gravity(false);
+    walker.add_component<CapsuleCollider>();
   });
   const CastCase& c = GetParam();
   const std::optional<engine::RaycastHit> hit =
@@ -542,6 +553,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "arm",
                  {-10, 1, 3.5f},
                  3.5f},
+        CastCase{"ray_finds_a_body_by_its_child_layer",
+                 0,
+                 {-10, 1, 0},
+                 {0, 0, 1},
+                 10,
+                 engine::layer_bit(5),
+                 false,
+                 "arm",
+                 {-10, 1, 3.5f},
+                 3.5f},
+        CastCase{"ray_passes_a_body_child_on_another_layer",
+                 0,
+                 {-10, 1, 0},
+                 {0, 0, 1},
+                 10,
+                 engine::layer_bit(0),
+                 false,
+                 "cart",
+                 {-10, 1, 4.5f},
+                 4.5f},
+        CastCase{"sphere_from_inside_a_body_on_another_layer",
+                 0.5f,
+                 {20, 1, 0},
+                 {0, 0, 1},
+                 10,
+                 ~engine::layer_bit(7),
+                 false,
+                 "post",
+                 {20, 1, 4.5f},
+                 4.0f},
         CastCase{"sphere_stops_one_radius_short",
                  0.5f,
                  {0, 1, 0},
