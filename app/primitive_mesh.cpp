@@ -132,12 +132,22 @@ MeshData make_capsule(float height) {
   return m;
 }
 
+// A grid of cells rather than one quad: the fog is worked out at the corners, and the ground
+// reaches from under the character to the horizon.
 MeshData make_plane() {
   MeshData m;
-  const glm::vec3 a{-0.5f, 0, -0.5f}, b{-0.5f, 0, 0.5f}, c{0.5f, 0, 0.5f}, d{0.5f, 0, -0.5f};
-  // a, b, c winds counter-clockwise seen from above (+y): cross(b - a, c - a) = +y.
-  add_face(m, a, b, c, false);
-  add_face(m, a, c, d, false);
+  constexpr int kCells = 16;
+  auto at = [](int i, int j) {
+    return glm::vec3(static_cast<float>(i) / kCells - 0.5f, 0,
+                     static_cast<float>(j) / kCells - 0.5f);
+  };
+  for (int i = 0; i < kCells; ++i)
+    for (int j = 0; j < kCells; ++j) {
+      const glm::vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+      // a, b, c winds counter-clockwise seen from above (+y): cross(b - a, c - a) = +y.
+      add_face(m, a, b, c, false);
+      add_face(m, a, c, d, false);
+    }
   return m;
 }
 

@@ -9,7 +9,7 @@
 //   Cylinder diameter 1, height 1 along y, 12 sides
 //   Cone     base diameter 1 at y = -0.5, tip at y = +0.5, 12 sides
 //   Capsule  diameter 1, total height `capsule_height` (>= 1, caps included) along y
-//   Plane    1 x 1 in x and z at y = 0, one-sided, facing +y
+//   Plane    1 x 1 in x and z at y = 0, one-sided, facing +y, a grid of 16 x 16 cells
 
 #include <vector>
 

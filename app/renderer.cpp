@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <string>
 
@@ -20,39 +21,21 @@ namespace {
 
 // ---- Shaders. Bodies only: gl_program.cpp adds the version line.
 
+// The lit program comes in variants, by the number of shadow maps (CASCADES 0, 1 or 2) and the
+// filter taps per lookup (TAPS 1 or 4), so a pixel never pays for lookups it does not make.
+// Every shape is flat-shaded, so the light of a face is the same at each of its corners, and the
+// fog changes slowly over a face (the ground is a grid of cells for that): the vertex stage
+// works out the final colour in full sun and in full shadow, fog and gamma included, and a pixel
+// only looks up the sun's visibility and blends the two.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+// Per instance.
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normal_matrix;
+layout(location = 9) in vec4 a_color;  // linear
+layout(location = 10) in float a_emission;
 uniform mat4 u_view_projection;
-uniform mat4 u_light_matrix0;
-uniform mat4 u_light_matrix1;
-uniform float u_normal_offset0;
-uniform float u_normal_offset1;
-out vec3 v_normal;
-out vec3 v_world;
-out vec4 v_light0;
-out vec4 v_light1;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = normalize(u_normal_matrix * a_normal);
-  // Sampling the map a little off the surface keeps flat faces from shadowing themselves.
-  v_light0 = u_light_matrix0 * vec4(world.xyz + v_normal * u_normal_offset0, 1.0);
-  v_light1 = u_light_matrix1 * vec4(world.xyz + v_normal * u_normal_offset1, 1.0);
-  gl_Position = u_view_projection * world;
-}
-)";
-
-const char* const kLitFragment = R"(
-in vec3 v_normal;
-in vec3 v_world;
-in vec4 v_light0;
-in vec4 v_light1;
-out vec4 frag_color;
-uniform vec4 u_color;
-uniform float u_emission;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform float u_ambient;
@@ -61,21 +44,75 @@ uniform vec3 u_ground;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform vec3 u_eye;
+out vec4 v_sunlit;  // the colour in full sun, and the opacity
+#if CASCADES > 0
+out vec3 v_shade;  // the colour in full shadow
+uniform mat4 u_light_matrix0;
+uniform float u_normal_offset0;
+out vec4 v_light0;
+#endif
+#if CASCADES > 1
+uniform mat4 u_light_matrix1;
+uniform float u_normal_offset1;
 uniform vec3 u_view_forward;
-uniform sampler2DArrayShadow u_shadow_maps;  // one layer per cascade
-uniform int u_cascades;                      // 0, 1 or 2
+out vec4 v_light1;
+out float v_view_depth;
+#endif
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  vec3 n = normalize(a_normal_matrix * a_normal);
+  vec3 albedo = a_color.rgb;
+  // Wrapped diffuse: faces turned a little away from the sun still catch some of it.
+  float diffuse = clamp((dot(n, -u_sun_direction) + 0.3) / 1.3, 0.0, 1.0);
+  vec3 hemi = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient * 1.6;
+  float e = clamp(a_emission, 0.0, 1.0);
+  // Near things keep their colours; the far ground melts into the horizon instead of ending.
+  float fog = smoothstep(u_fog_range.x, u_fog_range.y, distance(world.xyz, u_eye));
+  vec3 sunlit = pow(mix(albedo * (hemi + u_sun_color * diffuse), albedo, e), vec3(1.0 / 2.2));
+  v_sunlit = vec4(mix(sunlit, u_fog_color, fog), a_color.a);
+#if CASCADES > 0
+  vec3 shade = pow(mix(albedo * hemi, albedo, e), vec3(1.0 / 2.2));
+  v_shade = mix(shade, u_fog_color, fog);
+  // Sampling the map a little off the surface keeps flat faces from shadowing themselves.
+  v_light0 = u_light_matrix0 * vec4(world.xyz + n * u_normal_offset0, 1.0);
+#endif
+#if CASCADES > 1
+  v_light1 = u_light_matrix1 * vec4(world.xyz + n * u_normal_offset1, 1.0);
+  v_view_depth = dot(world.xyz - u_eye, u_view_forward);
+#endif
+  gl_Position = u_view_projection * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec4 v_sunlit;
+out vec4 frag_color;
+#if CASCADES > 0
+in vec3 v_shade;
+in vec4 v_light0;
+#if CASCADES > 1
+in vec4 v_light1;
+in float v_view_depth;
 uniform float u_split;
+#endif
+uniform sampler2DArrayShadow u_shadow_maps;  // one layer per cascade
 uniform float u_pcf_spread;
 uniform float u_texel;
 
 float sun_visibility() {
+#if CASCADES > 1
   // The far map beyond the split; one code path for both, so neighbouring pixels on either side
   // of the split cost no more than one lookup each.
-  bool far_map = u_cascades == 2 && dot(v_world - u_eye, u_view_forward) > u_split;
+  bool far_map = v_view_depth > u_split;
   vec4 light = far_map ? v_light1 : v_light0;
   float layer = far_map ? 1.0 : 0.0;
+#else
+  vec4 light = v_light0;
+  float layer = 0.0;
+#endif
   vec3 p = light.xyz / light.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if TAPS == 4
   // Four filtered taps around the point: each compares a 2x2 block, so together they soften
   // the edge over a 3x3 (spread 0.5) or 4x4 (spread 1) block of texels.
   vec2 d = vec2(u_texel * u_pcf_spread);
@@ -84,30 +121,27 @@ float sun_visibility() {
   sum += texture(u_shadow_maps, vec4(p.xy + vec2(-d.x, d.y), layer, p.z));
   sum += texture(u_shadow_maps, vec4(p.xy + vec2(d.x, d.y), layer, p.z));
   return sum * 0.25;
+#else
+  // One filtered tap: a 2x2 block of texels.
+  return texture(u_shadow_maps, vec4(p.xy, layer, p.z));
+#endif
 }
+#endif
 
 void main() {
-  vec3 n = normalize(v_normal);
-  vec3 albedo = u_color.rgb;  // already linear
-  float facing = dot(n, -u_sun_direction);
-  // Wrapped diffuse: faces turned a little away from the sun still catch some of it.
-  float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);
-  float visible = 1.0;
-  if (u_cascades > 0 && facing > -0.3) visible = sun_visibility();
-  vec3 hemi = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient * 1.6;
-  vec3 lit = albedo * (hemi + u_sun_color * diffuse * visible);
-  lit = mix(lit, albedo, clamp(u_emission, 0.0, 1.0));
-  vec3 color = pow(lit, vec3(1.0 / 2.2));
-  float d = distance(v_world, u_eye);
-  float fog = smoothstep(u_fog_range.x, u_fog_range.y, d);
-  frag_color = vec4(mix(color, u_fog_color, fog), u_color.a);
+#if CASCADES > 0
+  frag_color = vec4(mix(v_shade, v_sunlit.rgb, sun_visibility()), v_sunlit.a);
+#else
+  frag_color = v_sunlit;
+#endif
 }
 )";
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_light_mvp;
-void main() { gl_Position = u_light_mvp * vec4(a_position, 1.0); }
+layout(location = 2) in mat4 a_model;
+uniform mat4 u_light_view_projection;
+void main() { gl_Position = u_light_view_projection * (a_model * vec4(a_position, 1.0)); }
 )";
 
 const char* const kDepthFragment = R"(
@@ -115,26 +149,28 @@ out vec4 frag_color;
 void main() { frag_color = vec4(1.0); }
 )";
 
+// The sky: one triangle over the screen at the far plane. The point on the far plane under a
+// pixel is a straight-line blend of the corners' (before the divide), so the vertex stage finds
+// it and a pixel only turns it into a direction.
 const char* const kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+out vec4 v_far_point;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far_point = u_inverse_view_projection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 v_ndc;
+in vec4 v_far_point;
 out vec4 frag_color;
-uniform mat4 u_inverse_view_projection;
 uniform vec3 u_eye;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_below;
 void main() {
-  vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far_point.xyz / far_point.w - u_eye);
+  vec3 dir = normalize(v_far_point.xyz / v_far_point.w - u_eye);
   vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, smoothstep(0.0, 0.55, dir.y))
                         : mix(u_horizon, u_below, smoothstep(0.0, 0.3, -dir.y));
   frag_color = vec4(c, 1.0);
@@ -190,8 +226,75 @@ glm::vec3 to_linear(const glm::vec3& c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
+// A sphere round the item's unit mesh in the world (loose, but never too small).
+float bounding_radius(const DrawItem& item) {
+  const float height = item.shape == engine::Shape::Capsule ? item.capsule_height : 1.0f;
+  return 0.5f *
+         (glm::length(glm::vec3(item.model[0])) + glm::length(glm::vec3(item.model[1])) * height +
+          glm::length(glm::vec3(item.model[2])));
+}
+
+// Half the height of the item's box in the world (a plane has none of its own).
+float half_height(const DrawItem& item) {
+  const float height = item.shape == engine::Shape::Capsule ? item.capsule_height : 1.0f;
+  const float own = item.shape == engine::Shape::Plane ? 0.0f : std::abs(item.model[1].y) * height;
+  return 0.5f * (std::abs(item.model[0].y) + own + std::abs(item.model[2].y));
+}
+
+// The six planes of a view-projection's frustum, pointing inwards (xyz unit length, w offset).
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& vp) {
+    const glm::mat4 t = glm::transpose(vp);
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = t[3] + t[i];
+      planes[2 * i + 1] = t[3] - t[i];
+    }
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool may_see(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// The sky's gradient for a camera, and its colour in a direction that rises by `y` (unit
+// vector): what the sky program draws.
+struct SkyColors {
+  glm::vec3 top, horizon, below;
+};
+SkyColors sky_colors(const CameraView& cam) {
+  const glm::vec3 top = rgb(cam.clear);
+  const glm::vec3 horizon = glm::mix(top, glm::vec3(1.0f, 0.95f, 0.86f), 0.55f);
+  return {top * 0.92f, horizon, glm::mix(horizon, glm::vec3(0.55f, 0.5f, 0.42f), 0.5f)};
+}
+glm::vec3 sky_towards(const SkyColors& sky, float y) {
+  return y >= 0 ? glm::mix(sky.horizon, sky.top, glm::smoothstep(0.0f, 0.55f, y))
+                : glm::mix(sky.horizon, sky.below, glm::smoothstep(0.0f, 0.3f, -y));
+}
+
+// How far up the highest corner of the view looks (the y of its unit direction).
+float highest_view(const CameraView& cam) {
+  const glm::mat4 inv = glm::inverse(cam.projection * cam.view);
+  float y = -1;
+  for (float cx : {-1.0f, 1.0f})
+    for (float cy : {-1.0f, 1.0f}) {
+      const glm::vec4 far_point = inv * glm::vec4(cx, cy, 1, 1);
+      const glm::vec3 dir = glm::vec3(far_point) / far_point.w - cam.position;
+      if (glm::length(dir) > 0) y = std::max(y, glm::normalize(dir).y);
+    }
+  return y;
+}
+
 int capsule_key(float capsule_height) {
   return static_cast<int>(std::lround(std::clamp(capsule_height, 1.0f, 20.0f) * 20.0f));
+}
+
+// Which mesh an item is drawn with: (shape, capsule height in twentieths).
+std::pair<int, int> mesh_key(const DrawItem& item) {
+  return {static_cast<int>(item.shape),
+          item.shape == engine::Shape::Capsule ? capsule_key(item.capsule_height) : 0};
 }
 
 }  // namespace
@@ -201,49 +304,79 @@ int capsule_key(float capsule_height) {
 QualityPreset quality_preset(int index) {
   switch (std::clamp(index, 0, 2)) {
     case 0:
-      return {0, 0, 0, 0, 0};
+      return {0, 0, 0, 0, 0, 1};
     case 1:
-      return {1024, 18.0f, 0.5f, 1, 0};
+      // One map over the view, one filtered tap: crisp edges.
+      return {1024, 18.0f, 0.5f, 1, 0, 1};
     default:
-      // A close-up map for the character and the room around, a wide one for the rest.
-      return {2048, 28.0f, 1.0f, 2, 7.0f};
+      // A close-up map for the character and the room around, a wide one for the rest, and
+      // edges softened over 3x3 texels. The maps fit the view tightly, so 1024 texels a side
+      // give about 2 cm round the character: a little more than a pixel at 720 lines.
+      return {1024, 28.0f, 0.5f, 2, 12.0f, 4};
   }
 }
 
 ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& sun_direction,
-                       float near_distance, float far_distance, int map_size) {
+                       float near_distance, float far_distance, int map_size, float lowest,
+                       float highest) {
   ShadowFrame f;
   const float far_d = std::max(0.5f, std::min(far_distance, camera.far_plane));
   const float near_d = std::clamp(near_distance, 0.0f, far_d * 0.99f);
   const float tan_h = std::tan(glm::radians(camera.fov_degrees) * 0.5f);
   const float tan_w = tan_h * aspect;
-  // The smallest sphere centred on the view axis that holds the slice's eight corners: as far
-  // from the near corners as from the far ones, unless that lies beyond the far end.
-  const float k = tan_w * tan_w + tan_h * tan_h;
-  const float z = std::min(far_d, (far_d + near_d) * (k + 1.0f) * 0.5f);
-  const float radius = std::sqrt(far_d * far_d * k + (far_d - z) * (far_d - z));
-  glm::vec3 centre = camera.position + camera.forward * z;
+  // The slice's eight corners: near ones 0-3, far ones 4-7.
+  glm::vec3 corner[8];
+  for (int i = 0; i < 8; ++i) {
+    const float d = i < 4 ? near_d : far_d;
+    const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+    corner[i] = camera.position + camera.forward * d + camera.right * (sx * d * tan_w) +
+                camera.up * (sy * d * tan_h);
+  }
+  // Only what lies between the lowest and the highest thing drawn can cast or catch a shadow:
+  // the slice clipped to that band (its corners inside, and where its edges cross the band's
+  // faces).
+  std::vector<glm::vec3> points;
+  auto inside = [&](const glm::vec3& p) { return p.y >= lowest && p.y <= highest; };
+  for (const glm::vec3& c : corner)
+    if (inside(c)) points.push_back(c);
+  static const int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : kEdges) {
+    const glm::vec3 a = corner[e[0]], b = corner[e[1]];
+    for (float y : {lowest, highest}) {
+      if (!std::isfinite(y) || (a.y - y) * (b.y - y) >= 0) continue;
+      points.push_back(glm::mix(a, b, (y - a.y) / (b.y - a.y)));
+    }
+  }
+  if (points.empty()) points.assign(corner, corner + 8);
 
   const glm::vec3 dir =
       glm::length(sun_direction) > 1e-6f ? glm::normalize(sun_direction) : glm::vec3(0, -1, 0);
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 rot = glm::lookAt(glm::vec3(0), dir, up);
-  // Snap the centre to the texel grid in light space.
-  const float texel = 2.0f * radius / static_cast<float>(std::max(1, map_size));
-  glm::vec3 c_light = glm::vec3(rot * glm::vec4(centre, 1.0f));
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const glm::vec3& p : points) {
+    const glm::vec3 l = glm::vec3(rot * glm::vec4(p, 1.0f));
+    lo = glm::min(lo, l);
+    hi = glm::max(hi, l);
+  }
+  // A square in the sun's view round all of it. Its side grows and shrinks in whole metres and
+  // its centre moves in whole texels, so shadow edges stay put as the camera slides and turns.
+  const float side = std::max(2.0f, std::ceil(std::max(hi.x - lo.x, hi.y - lo.y)));
+  const float texel = side / static_cast<float>(std::max(1, map_size));
+  glm::vec3 c_light = (lo + hi) * 0.5f;
   c_light.x = std::floor(c_light.x / texel) * texel;
   c_light.y = std::floor(c_light.y / texel) * texel;
-  centre = glm::vec3(glm::inverse(rot) * glm::vec4(c_light, 1.0f));
-
+  const float half = side * 0.5f + texel;  // the snap may move it by up to a texel
   // The box reaches far back towards the sun, so casters outside the view still cast into it.
-  const float reach = std::max(radius * 2.0f, 30.0f);
-  const glm::vec3 eye = centre - dir * reach;
-  const glm::mat4 view = glm::lookAt(eye, centre, up);
-  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, reach + radius);
-  f.view_projection = proj * view;
+  const float reach = std::max(side, 30.0f);
+  const glm::mat4 proj = glm::ortho(-half, half, -half, half, -hi.z - reach, -lo.z + 0.05f);
+  c_light.z = (lo.z + hi.z) * 0.5f;
+  f.view_projection =
+      proj * glm::translate(glm::mat4(1.0f), -glm::vec3(c_light.x, c_light.y, 0)) * rot;
   f.texel_world = texel;
-  f.centre = centre;
-  f.radius = radius;
+  f.centre = glm::vec3(glm::inverse(rot) * glm::vec4(c_light, 1.0f));
+  f.radius = half * 1.4143f;
   return f;
 }
 
@@ -258,26 +391,42 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &m.vao);
   }
   release_shadow_maps();
-  glDeleteTextures(1, &dummy_shadow_);
   glDeleteBuffers(1, &sprite_vbo_);
   glDeleteVertexArrays(1, &sprite_vao_);
   glDeleteVertexArrays(1, &empty_vao_);
-  for (GLuint p : {lit_program_, depth_program_, sky_program_, sprite_program_}) glDeleteProgram(p);
+  glDeleteBuffers(1, &instance_vbo_);
+  for (GLuint p : lit_programs_)
+    if (p) glDeleteProgram(p);
+  for (GLuint p : {depth_program_, sky_program_, sprite_program_}) glDeleteProgram(p);
+}
+
+GLuint Renderer::lit_program(int cascades, int taps) {
+  const int variant =
+      cascades <= 0 ? 0 : 1 + 2 * (std::min(cascades, kMaxCascades) - 1) + (taps >= 4 ? 1 : 0);
+  if (lit_programs_[variant] || lit_failed_[variant]) return lit_programs_[variant];
+  const std::string defines = "#define CASCADES " + std::to_string(std::max(0, cascades)) +
+                              "\n#define TAPS " + std::to_string(taps >= 4 ? 4 : 1) + "\n";
+  lit_programs_[variant] =
+      build_program("lit", (defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), log_);
+  lit_failed_[variant] = lit_programs_[variant] == 0;
+  return lit_programs_[variant];
 }
 
 bool Renderer::init() {
   if (ready_) return true;
-  lit_program_ = build_program("lit", kLitVertex, kLitFragment, log_);
+  // The variant without shadows must build; the others are made when first drawn with.
+  const GLuint lit = lit_program(0, 1);
   depth_program_ = build_program("depth", kDepthVertex, kDepthFragment, log_);
   sky_program_ = build_program("sky", kSkyVertex, kSkyFragment, log_);
   sprite_program_ = build_program("sprite", kSpriteVertex, kSpriteFragment, log_);
-  if (!lit_program_ || !depth_program_ || !sky_program_ || !sprite_program_) {
-    for (GLuint p : {lit_program_, depth_program_, sky_program_, sprite_program_})
+  if (!lit || !depth_program_ || !sky_program_ || !sprite_program_) {
+    for (GLuint p : {lit, depth_program_, sky_program_, sprite_program_})
       if (p) glDeleteProgram(p);
-    lit_program_ = depth_program_ = sky_program_ = sprite_program_ = 0;
+    lit_programs_[0] = depth_program_ = sky_program_ = sprite_program_ = 0;
     return false;
   }
   glGenVertexArrays(1, &empty_vao_);
+  glGenBuffers(1, &instance_vbo_);
 
   glGenVertexArrays(1, &sprite_vao_);
   glGenBuffers(1, &sprite_vbo_);
@@ -293,14 +442,6 @@ bool Renderer::init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(6 * sizeof(float)));
   glBindVertexArray(0);
-
-  // A 1x1 map that is always lit, bound when shadows are off so the sampler is never empty.
-  glGenTextures(1, &dummy_shadow_);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, dummy_shadow_);
-  const float one = 1.0f;
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 1, 1, 1, 0, GL_DEPTH_COMPONENT,
-               GL_FLOAT, &one);
-  set_shadow_sampling(GL_NEAREST);
 
   for (engine::Shape s : {engine::Shape::Box, engine::Shape::Sphere, engine::Shape::Cylinder,
                           engine::Shape::Cone, engine::Shape::Plane, engine::Shape::Capsule})
@@ -327,14 +468,75 @@ Renderer::GpuMesh Renderer::upload(engine::Shape shape, float capsule_height) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  // Locations 2 to 10 come from the instance buffer, one value per instance; draw_instanced()
+  // points them at each run.
+  for (GLuint a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   m.count = static_cast<GLsizei>(data.vertices.size());
   return m;
 }
 
+void Renderer::draw_instanced(const SceneView& scene, const std::vector<int>& order) {
+  if (order.empty()) return;
+  instances_.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const DrawItem& item = scene.items[static_cast<std::size_t>(order[k])];
+    Instance& in = instances_[k];
+    std::memcpy(in.model, glm::value_ptr(item.model), sizeof in.model);
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+    const glm::vec3 c = to_linear(rgb(item.color));
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = item.color.a;
+    in.emission = item.emission;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+               instances_.data(), GL_STREAM_DRAW);
+  // One draw per run of items that share a mesh, in the order given.
+  std::size_t start = 0;
+  while (start < order.size()) {
+    const DrawItem& first = scene.items[static_cast<std::size_t>(order[start])];
+    const GpuMesh& m = mesh_for(first.shape, first.capsule_height);
+    std::size_t end = start + 1;
+    while (end < order.size()) {
+      const DrawItem& next = scene.items[static_cast<std::size_t>(order[end])];
+      if (&mesh_for(next.shape, next.capsule_height) != &m) break;
+      ++end;
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const auto at = [&](std::size_t offset) {
+      return reinterpret_cast<const void*>(start * sizeof(Instance) + offset);
+    };
+    const GLsizei stride = sizeof(Instance);
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(Instance, model) + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i)
+      glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(Instance, normal) + i * 3 * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    const auto count = static_cast<GLsizei>(end - start);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, count);
+    ++stats_.draw_calls;
+    stats_.triangles += m.count / 3 * count;
+    start = end;
+  }
+}
+
 const Renderer::GpuMesh& Renderer::mesh_for(engine::Shape shape, float capsule_height) {
-  const int key2 = shape == engine::Shape::Capsule ? capsule_key(capsule_height) : 0;
-  const auto key = std::make_pair(static_cast<int>(shape), key2);
+  DrawItem probe;
+  probe.shape = shape;
+  probe.capsule_height = capsule_height;
+  const auto key = mesh_key(probe);
+  const int key2 = key.second;
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second;
   const float h = static_cast<float>(key2) / 20.0f;
@@ -353,26 +555,28 @@ void Renderer::set_shadow_sampling(GLint filter) {
 void Renderer::ensure_shadow_maps(int size, int count) {
   if (size == shadow_size_ && count == shadow_count_) return;
   release_shadow_maps();
-  glGenTextures(1, &shadow_texture_);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, shadow_texture_);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, count, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
-  set_shadow_sampling(GL_LINEAR);
-  for (int i = 0; i < count; ++i) {
-    glGenFramebuffers(1, &shadow_fbo_[i]);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_[i]);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadow_texture_, 0, i);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-      log_.write("render: shadow map unavailable, shadows are off");
-      release_shadow_maps();
-      shadow_size_ = -1;
-      return;
+  for (ShadowSet& set : shadow_sets_) {
+    glGenTextures(1, &set.texture);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, set.texture);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, count, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
+    set_shadow_sampling(GL_LINEAR);
+    for (int i = 0; i < count; ++i) {
+      glGenFramebuffers(1, &set.fbo[i]);
+      glBindFramebuffer(GL_FRAMEBUFFER, set.fbo[i]);
+      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, set.texture, 0, i);
+      const GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      glReadBuffer(GL_NONE);
+      const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log_.write("render: shadow map unavailable, shadows are off");
+        release_shadow_maps();
+        shadow_size_ = -1;
+        return;
+      }
     }
   }
   shadow_size_ = size;
@@ -380,12 +584,15 @@ void Renderer::ensure_shadow_maps(int size, int count) {
 }
 
 void Renderer::release_shadow_maps() {
-  for (GLuint& fbo : shadow_fbo_) {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    fbo = 0;
+  for (ShadowSet& set : shadow_sets_) {
+    for (GLuint& fbo : set.fbo) {
+      if (fbo) glDeleteFramebuffers(1, &fbo);
+      fbo = 0;
+    }
+    if (set.texture) glDeleteTextures(1, &set.texture);
+    set.texture = 0;
+    set.drawn = false;
   }
-  if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
-  shadow_texture_ = 0;
   shadow_size_ = 0;
   shadow_count_ = 0;
 }
@@ -401,21 +608,33 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   if (!ready_) return;
 
   const QualityPreset q = quality_preset(quality_);
-  const float aspect = Viewport::kAspect;
-  ShadowFrame frames[kMaxCascades];
-  int cascades = 0;
+  const ShadowSet* shadows = nullptr;
   if (scene.has_camera && scene.sun.shadows && q.shadow_map_size > 0 && shadow_size_ >= 0) {
     const int want = std::clamp(q.cascades, 1, kMaxCascades);
     ensure_shadow_maps(q.shadow_map_size, want);
     if (shadow_count_ == want) {
+      // This frame's maps are drawn into one set while the other, drawn last frame, is read:
+      // the software rasteriser then draws the maps alongside the view instead of making the
+      // view wait for them. Shadows lag the scene by one frame, which does not show.
+      ShadowSet& out = shadow_sets_[shadow_write_];
+      float lowest = INFINITY, highest = -INFINITY;
+      for (const DrawItem& item : scene.items) {
+        const float y = item.model[3].y, h = half_height(item);
+        lowest = std::min(lowest, y - h);
+        highest = std::max(highest, y + h);
+      }
+      const float aspect = Viewport::kAspect;
       const float split = want > 1 ? q.split : q.shadow_distance;
-      frames[0] =
-          fit_shadow(scene.camera, aspect, scene.sun.direction, 0.0f, split, q.shadow_map_size);
+      out.frames[0] = fit_shadow(scene.camera, aspect, scene.sun.direction, 0.0f, split,
+                                 q.shadow_map_size, lowest, highest);
       if (want > 1)
-        frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split, q.shadow_distance,
-                               q.shadow_map_size);
-      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, frames[i], q.shadow_map_size, i);
-      cascades = want;
+        out.frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split,
+                                   q.shadow_distance, q.shadow_map_size, lowest, highest);
+      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, out, i, q.shadow_map_size);
+      out.drawn = true;
+      const ShadowSet& last = shadow_sets_[1 - shadow_write_];
+      shadows = last.drawn ? &last : &out;
+      shadow_write_ = 1 - shadow_write_;
     }
   }
 
@@ -424,15 +643,26 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glViewport(vp.x, gl_y, vp.width, vp.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp.x, gl_y, vp.width, vp.height);
-  const engine::Color clear =
+  engine::Color clear =
       scene.has_camera ? scene.camera.clear : engine::Color{0.62f, 0.80f, 0.95f, 1};
+  // A camera that looks down far enough sees no sky, only ground: the sky's pass over every
+  // pixel is skipped, and what the ground might leave uncovered gets the sky's colour there.
+  bool sky = false;
+  if (scene.has_camera) {
+    const float highest = highest_view(scene.camera);
+    sky = highest > -0.05f;
+    if (!sky) {
+      const glm::vec3 c = sky_towards(sky_colors(scene.camera), highest);
+      clear = {c.r, c.g, c.b, 1};
+    }
+  }
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (scene.has_camera) {
     // Opaque meshes first, front to back, so the sky only shades the pixels left over.
-    draw_meshes(scene, frames, cascades, q, false);
-    draw_sky(scene);
-    draw_meshes(scene, frames, cascades, q, true);
+    draw_meshes(scene, shadows, q, false);
+    if (sky) draw_sky(scene);
+    draw_meshes(scene, shadows, q, true);
     draw_sprites(scene, sprites);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -447,9 +677,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   }
 }
 
-void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size,
-                                int index) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_[index]);
+void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowSet& set, int index, int size) {
+  const ShadowFrame& frame = set.frames[index];
+  glBindFramebuffer(GL_FRAMEBUFFER, set.fbo[index]);
   glViewport(0, 0, size, size);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -460,39 +690,39 @@ void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depth_program_);
-  const GLint mvp = loc(depth_program_, "u_light_mvp");
+  set_mat4(depth_program_, "u_light_view_projection", frame.view_projection);
   // The sun's direction as the map sees it: casters are culled by their distance across it.
   const glm::vec3 across_axis =
       glm::normalize(glm::vec3(glm::inverse(frame.view_projection) * glm::vec4(0, 0, 1, 0)));
-  for (const DrawItem& item : scene.items) {
+  order_.clear();
+  for (int i = 0; i < static_cast<int>(scene.items.size()); ++i) {
+    const DrawItem& item = scene.items[static_cast<std::size_t>(i)];
     // Planes are floors and grounds: they catch shadows, and casting would only cost the
     // software rasteriser the whole map. Lamps and ghosts cast none either.
     if (!item.cast_shadows || item.shape == engine::Shape::Plane || item.emission >= 0.99f ||
         item.color.a < 0.5f)
       continue;
-    // Whatever lies wholly beside the covered sphere (seen along the sun) cannot reach it.
+    // Whatever lies wholly beside the covered square (seen along the sun) cannot reach it.
     const glm::vec3 c = glm::vec3(item.model[3]);
-    const float height = item.shape == engine::Shape::Capsule ? item.capsule_height : 1.0f;
-    const float r = 0.5f * (glm::length(glm::vec3(item.model[0])) +
-                            glm::length(glm::vec3(item.model[1])) * height +
-                            glm::length(glm::vec3(item.model[2])));
     const glm::vec3 d = c - frame.centre;
-    if (glm::length(d - across_axis * glm::dot(d, across_axis)) > frame.radius + r) continue;
-    const GpuMesh& m = mesh_for(item.shape, item.capsule_height);
-    const glm::mat4 lm = frame.view_projection * item.model;
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(lm));
-    glBindVertexArray(m.vao);
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
-    ++stats_.draw_calls;
+    if (glm::length(d - across_axis * glm::dot(d, across_axis)) >
+        frame.radius + bounding_radius(item))
+      continue;
+    order_.push_back(i);
   }
+  // By mesh, so each mesh is one draw.
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return mesh_key(scene.items[static_cast<std::size_t>(a)]) <
+           mesh_key(scene.items[static_cast<std::size_t>(b)]);
+  });
+  draw_instanced(scene, order_);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::draw_sky(const SceneView& scene) {
   const CameraView& cam = scene.camera;
-  const glm::vec3 top = rgb(cam.clear);
-  const glm::vec3 horizon = glm::mix(top, glm::vec3(1.0f, 0.95f, 0.86f), 0.55f);
+  const SkyColors colors = sky_colors(cam);
   // At the far plane, behind everything drawn so far.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -501,9 +731,9 @@ void Renderer::draw_sky(const SceneView& scene) {
   glUseProgram(sky_program_);
   set_mat4(sky_program_, "u_inverse_view_projection", glm::inverse(cam.projection * cam.view));
   set_vec3(sky_program_, "u_eye", cam.position);
-  set_vec3(sky_program_, "u_top", top * 0.92f);
-  set_vec3(sky_program_, "u_horizon", horizon);
-  set_vec3(sky_program_, "u_below", glm::mix(horizon, glm::vec3(0.55f, 0.5f, 0.42f), 0.5f));
+  set_vec3(sky_program_, "u_top", colors.top);
+  set_vec3(sky_program_, "u_horizon", colors.horizon);
+  set_vec3(sky_program_, "u_below", colors.below);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.draw_calls;
@@ -511,32 +741,57 @@ void Renderer::draw_sky(const SceneView& scene) {
   glDepthFunc(GL_LESS);
 }
 
-void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* frames, int cascades,
-                           const QualityPreset& q, bool see_through_pass) {
+void Renderer::draw_meshes(const SceneView& scene, const ShadowSet* shadows, const QualityPreset& q,
+                           bool see_through_pass) {
+  const int cascades = shadows ? shadow_count_ : 0;
   const CameraView& cam = scene.camera;
+  const glm::mat4 vp = cam.projection * cam.view;
+  const Frustum frustum(vp);
   // Opaque ones front to back (the software rasteriser skips hidden pixels early); see-through
-  // ones back to front, blended, in a pass of their own after the sky.
+  // ones back to front, blended, in a pass of their own after the sky. What lies wholly outside
+  // the view is not drawn at all.
   auto see_through = [&](const DrawItem& item) { return item.color.a < 0.999f; };
-  auto view_depth = [&](int i) {
-    return glm::dot(glm::vec3(scene.items[i].model[3]) - cam.position, cam.forward);
-  };
   order_.clear();
-  for (int i = 0; i < static_cast<int>(scene.items.size()); ++i)
-    if (see_through(scene.items[i]) == see_through_pass && scene.items[i].color.a > 0.001f)
-      order_.push_back(i);
-  if (order_.empty()) return;
   depth_keys_.resize(scene.items.size());
-  for (int i : order_) depth_keys_[i] = view_depth(i);
-  // The ground under everything is huge and its centre may be far away: always draw it last.
-  auto key = [&](int i) {
-    return scene.items[i].shape == engine::Shape::Plane ? 1e30f : depth_keys_[i];
-  };
-  if (see_through_pass)
-    std::sort(order_.begin(), order_.end(), [&](int a, int b) { return key(a) > key(b); });
-  else
-    std::sort(order_.begin(), order_.end(), [&](int a, int b) { return key(a) < key(b); });
+  for (int i = 0; i < static_cast<int>(scene.items.size()); ++i) {
+    const DrawItem& item = scene.items[i];
+    if (see_through(item) != see_through_pass || item.color.a <= 0.001f) continue;
+    const glm::vec3 centre = glm::vec3(item.model[3]);
+    if (!frustum.may_see(centre, bounding_radius(item))) {
+      ++stats_.culled;
+      continue;
+    }
+    order_.push_back(i);
+    // The ground under everything is huge and its centre may be far away: always draw it last.
+    depth_keys_[i] =
+        item.shape == engine::Shape::Plane ? 1e30f : glm::dot(centre - cam.position, cam.forward);
+  }
+  if (order_.empty()) return;
+  if (see_through_pass) {
+    std::sort(order_.begin(), order_.end(),
+              [&](int a, int b) { return depth_keys_[a] > depth_keys_[b]; });
+  } else {
+    // One draw per mesh: the meshes in the order of their nearest item, each one's items front
+    // to back.
+    std::map<std::pair<int, int>, float> nearest;
+    for (int i : order_) {
+      const auto k = mesh_key(scene.items[static_cast<std::size_t>(i)]);
+      auto [it, fresh] = nearest.emplace(k, depth_keys_[i]);
+      if (!fresh) it->second = std::min(it->second, depth_keys_[i]);
+    }
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+      const auto ka = mesh_key(scene.items[static_cast<std::size_t>(a)]);
+      const auto kb = mesh_key(scene.items[static_cast<std::size_t>(b)]);
+      if (ka != kb) {
+        const float na = nearest[ka], nb = nearest[kb];
+        return na != nb ? na < nb : ka < kb;
+      }
+      return depth_keys_[a] < depth_keys_[b];
+    });
+  }
 
-  const GLuint p = lit_program_;
+  const GLuint p = lit_program(cascades, q.pcf_taps);
+  if (!p) return;
   glUseProgram(p);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -546,67 +801,42 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowFrame* frames, in
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
 
-  const glm::mat4 vp = cam.projection * cam.view;
   set_mat4(p, "u_view_projection", vp);
   // Map clip space to texture space for the shadow lookups.
   const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-  for (int i = 0; i < kMaxCascades; ++i) {
-    const bool on = i < cascades;
+  for (int i = 0; i < cascades; ++i) {
     const std::string n = std::to_string(i);
-    set_mat4(p, ("u_light_matrix" + n).c_str(),
-             on ? bias * frames[i].view_projection : glm::mat4(1.0f));
-    glUniform1f(loc(p, ("u_normal_offset" + n).c_str()), on ? frames[i].texel_world * 1.5f : 0.0f);
+    set_mat4(p, ("u_light_matrix" + n).c_str(), bias * shadows->frames[i].view_projection);
+    glUniform1f(loc(p, ("u_normal_offset" + n).c_str()), shadows->frames[i].texel_world * 1.5f);
   }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, cascades > 0 ? shadow_texture_ : dummy_shadow_);
-  glUniform1i(loc(p, "u_shadow_maps"), 0);
-  glUniform1i(loc(p, "u_cascades"), cascades);
-  glUniform1f(loc(p, "u_split"), q.split);
-  set_vec3(p, "u_view_forward", cam.forward);
+  if (cascades > 0) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadows->texture);
+    glUniform1i(loc(p, "u_shadow_maps"), 0);
+    glUniform1f(loc(p, "u_pcf_spread"), q.pcf_spread);
+    glUniform1f(loc(p, "u_texel"), 1.0f / static_cast<float>(q.shadow_map_size));
+  }
+  if (cascades > 1) {
+    glUniform1f(loc(p, "u_split"), q.split);
+    set_vec3(p, "u_view_forward", cam.forward);
+  }
   set_vec3(p, "u_sun_direction", scene.sun.direction);
   set_vec3(p, "u_sun_color", scene.sun.color);
   glUniform1f(loc(p, "u_ambient"), scene.sun.ambient);
   set_vec3(p, "u_sky", to_linear(glm::mix(rgb(cam.clear), glm::vec3(0.85f, 0.88f, 1.0f), 0.3f)));
   set_vec3(p, "u_ground", to_linear({0.62f, 0.52f, 0.40f}));
-  const glm::vec3 fog = glm::mix(rgb(cam.clear), glm::vec3(1.0f, 0.95f, 0.86f), 0.55f);
-  set_vec3(p, "u_fog_color", fog);
-  // Near things keep their colours; the far ground melts into the horizon instead of ending.
+  set_vec3(p, "u_fog_color", sky_colors(cam).horizon);
   const float fog_end = std::max(10.0f, std::min(cam.far_plane, 120.0f));
   glUniform2f(loc(p, "u_fog_range"), fog_end * 0.2f, fog_end);
   set_vec3(p, "u_eye", cam.position);
-  glUniform1f(loc(p, "u_pcf_spread"), q.pcf_spread);
-  glUniform1f(loc(p, "u_texel"),
-              cascades > 0 ? 1.0f / static_cast<float>(q.shadow_map_size) : 0.0f);
 
-  const GLint u_model = loc(p, "u_model");
-  const GLint u_normal = loc(p, "u_normal_matrix");
-  const GLint u_color = loc(p, "u_color");
-  const GLint u_emission = loc(p, "u_emission");
-
-  GLuint bound = 0;
   if (see_through_pass) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   }
-  for (int i : order_) {
-    const DrawItem& item = scene.items[i];
-    const GpuMesh& m = mesh_for(item.shape, item.capsule_height);
-    if (m.vao != bound) {
-      glBindVertexArray(m.vao);
-      bound = m.vao;
-    }
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(u_normal, 1, GL_FALSE, glm::value_ptr(normal));
-    const glm::vec3 c = to_linear(rgb(item.color));
-    glUniform4f(u_color, c.r, c.g, c.b, item.color.a);
-    glUniform1f(u_emission, item.emission);
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
-    ++stats_.draw_calls;
-    stats_.triangles += m.count / 3;
-  }
+  draw_instanced(scene, order_);
   if (see_through_pass) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -3,6 +3,7 @@
 // hemispheric ambient, a PCF-filtered shadow map), a sky gradient, and the particle sprites.
 // Needs a current GL 3.3 core or ES 3.0 context for every call but the free functions.
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -20,17 +21,19 @@ class Log;
 
 namespace app {
 
-// Where one shadow map looks this frame: the bounding sphere of the slice of the camera's view
-// from `near_distance` to `far_distance`, seen along the sun, snapped to whole texels so shadows
-// do not crawl as the camera moves.
+// Where one shadow map looks this frame: a square, seen along the sun, round the slice of the
+// camera's view from `near_distance` to `far_distance`, clipped to the band of heights from
+// `lowest` to `highest` (where the scene's meshes are), snapped to whole texels so shadows do not
+// crawl as the camera moves.
 struct ShadowFrame {
   glm::mat4 view_projection{1.0f};  // world to the map's clip space
   float texel_world = 0;            // metres per shadow texel
-  glm::vec3 centre{0.0f};           // of the covered sphere
-  float radius = 0;
+  glm::vec3 centre{0.0f};           // of the covered square
+  float radius = 0;                 // of a sphere round the square, seen along the sun
 };
 ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& sun_direction,
-                       float near_distance, float far_distance, int map_size);
+                       float near_distance, float far_distance, int map_size,
+                       float lowest = -INFINITY, float highest = INFINITY);
 
 // What each quality preset costs. With two cascades the first map covers the view up to
 // `split` metres in fine detail and the second the rest up to `shadow_distance`.
@@ -40,6 +43,7 @@ struct QualityPreset {
   float pcf_spread = 0;  // filter taps this many texels out from the centre
   int cascades = 1;
   float split = 0;
+  int pcf_taps = 4;  // filtered lookups per pixel: 1 or 4
 };
 QualityPreset quality_preset(int index);
 
@@ -49,6 +53,7 @@ class Renderer {
     int draw_calls = 0;
     int triangles = 0;
     int sprites = 0;
+    int culled = 0;  // meshes left out of the view
   };
 
   explicit Renderer(engine::Log& log);
@@ -75,18 +80,32 @@ class Renderer {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
   };
+  static constexpr int kMaxCascades = 2;
+  // One depth layer per cascade, each with its framebuffer, and where each looked when drawn.
+  struct ShadowSet {
+    GLuint texture = 0;
+    GLuint fbo[kMaxCascades] = {};
+    ShadowFrame frames[kMaxCascades];
+    bool drawn = false;
+  };
 
   const GpuMesh& mesh_for(engine::Shape shape, float capsule_height);
+  // The lit program for this many shadow maps and filter taps, built on first use; 0 (and one
+  // log line) when the GL cannot build it.
+  GLuint lit_program(int cascades, int taps);
   GpuMesh upload(engine::Shape shape, float capsule_height);
+  // Draws the items of `order` (indexes into scene.items) with the program in use: one instanced
+  // draw per run of items that share a mesh, in the order given.
+  void draw_instanced(const SceneView& scene, const std::vector<int>& order);
   void ensure_shadow_maps(int size, int count);
   void release_shadow_maps();
   // Comparison sampling of the bound depth-array texture, with this filter.
   void set_shadow_sampling(GLint filter);
-  void draw_shadow_pass(const SceneView& scene, const ShadowFrame& frame, int size, int index);
+  void draw_shadow_pass(const SceneView& scene, const ShadowSet& set, int index, int size);
   void draw_sky(const SceneView& scene);
-  // `cascades` maps in `frames` (0: no shadows).
-  void draw_meshes(const SceneView& scene, const ShadowFrame* frames, int cascades,
-                   const QualityPreset& q, bool see_through_pass);
+  // Shadows from `shadows` (null: none).
+  void draw_meshes(const SceneView& scene, const ShadowSet* shadows, const QualityPreset& q,
+                   bool see_through_pass);
   void draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites);
 
   engine::Log& log_;
@@ -95,19 +114,30 @@ class Renderer {
   int quality_ = 2;
   Stats stats_;
 
-  GLuint lit_program_ = 0, depth_program_ = 0, sky_program_ = 0, sprite_program_ = 0;
+  static constexpr int kLitVariants = 1 + 2 * kMaxCascades;
+  GLuint lit_programs_[kLitVariants] = {};
+  bool lit_failed_[kLitVariants] = {};
+  GLuint depth_program_ = 0, sky_program_ = 0, sprite_program_ = 0;
   std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule height in twentieths)
   GLuint empty_vao_ = 0;
+  // What each instance gives the programs (attribute locations 2 to 10).
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];  // linear, and the opacity
+    float emission;
+  };
+  static constexpr GLuint kFirstInstanceAttribute = 2, kLastInstanceAttribute = 10;
+  GLuint instance_vbo_ = 0;
+  std::vector<Instance> instances_;
   GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
   std::vector<float> sprite_vertices_;
   std::vector<int> order_;
   std::vector<float> depth_keys_;
 
-  static constexpr int kMaxCascades = 2;
-  // One depth layer per cascade, each with its framebuffer.
-  GLuint shadow_fbo_[kMaxCascades] = {};
-  GLuint shadow_texture_ = 0;
-  GLuint dummy_shadow_ = 0;
+  // Two sets of shadow maps, drawn in turn (see draw()).
+  ShadowSet shadow_sets_[2];
+  int shadow_write_ = 0;
   int shadow_size_ = 0;  // -1: the GL cannot make them, don't try again
   int shadow_count_ = 0;
 };

@@ -60,7 +60,8 @@ TEST(PrimitiveMeshTest, LowPolyBudgets) {
   EXPECT_EQ(app::make_primitive(Shape::Box).vertices.size() / 3, 12u);
   EXPECT_EQ(app::make_primitive(Shape::Sphere).vertices.size() / 3, 80u);
   EXPECT_EQ(app::make_primitive(Shape::Cylinder).vertices.size() / 3, 48u);
-  EXPECT_EQ(app::make_primitive(Shape::Plane).vertices.size() / 3, 2u);
+  // The ground is a 16 x 16 grid: its fog is worked out at the corners of each cell.
+  EXPECT_EQ(app::make_primitive(Shape::Plane).vertices.size() / 3, 512u);
 }
 
 struct FitCase {

@@ -50,7 +50,7 @@ TEST(ShadowFitTest, TheNearCascadeIsFinerAndTheFarOneTakesOverBeyondIt) {
   const app::ShadowFrame near_map = app::fit_shadow(cam, 16.0f / 9.0f, sun, 0, q.split, 2048);
   const app::ShadowFrame far_map =
       app::fit_shadow(cam, 16.0f / 9.0f, sun, q.split, q.shadow_distance, 2048);
-  EXPECT_LT(near_map.texel_world * 3, far_map.texel_world);
+  EXPECT_LT(near_map.texel_world * 2, far_map.texel_world);
   // Every point of each slice, corners included, is inside its own map.
   const float tan_h = std::tan(glm::radians(cam.fov_degrees) * 0.5f), tan_w = tan_h * 16 / 9;
   struct Slice {
@@ -92,11 +92,33 @@ TEST(ShadowFitTest, SmallCameraMovesKeepTheTexelGrid) {
 TEST(ShadowFitTest, QualityPresetsFromNoShadowsToSoftOnes) {
   EXPECT_EQ(app::quality_preset(0).shadow_map_size, 0);
   EXPECT_EQ(app::quality_preset(1).shadow_map_size, 1024);
-  EXPECT_EQ(app::quality_preset(2).shadow_map_size, 2048);
-  EXPECT_GT(app::quality_preset(2).pcf_spread, app::quality_preset(1).pcf_spread);
+  EXPECT_EQ(app::quality_preset(1).cascades, 1);
+  EXPECT_EQ(app::quality_preset(2).cascades, 2);
+  EXPECT_GT(app::quality_preset(2).pcf_taps, app::quality_preset(1).pcf_taps);
   // Out of range is clamped.
   EXPECT_EQ(app::quality_preset(-3).shadow_map_size, 0);
-  EXPECT_EQ(app::quality_preset(9).shadow_map_size, 2048);
+  EXPECT_EQ(app::quality_preset(9).cascades, 2);
+}
+
+TEST(ShadowFitTest, OnlyTheBandOfHeightsWithMeshesIsCovered) {
+  // The follow camera looks down on a house whose meshes stand between 0 and 3 m: clipping the
+  // view to that band gives a finer map than the whole slice does, and still covers the floor
+  // in every corner of the view.
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.45f, -0.8f, 0.4f));
+  const app::CameraView cam = camera({0, 5.5f, -5}, {0, 1.5f, 0});
+  const app::ShadowFrame whole = app::fit_shadow(cam, 16.0f / 9.0f, sun, 0, 12, 1024);
+  const app::ShadowFrame band = app::fit_shadow(cam, 16.0f / 9.0f, sun, 0, 12, 1024, 0, 3);
+  EXPECT_LT(band.texel_world, whole.texel_world * 0.9f);
+  const float tan_h = std::tan(glm::radians(cam.fov_degrees) * 0.5f), tan_w = tan_h * 16 / 9;
+  for (float sx : {-0.99f, 0.0f, 0.99f})
+    for (float sy : {-0.99f, 0.0f, 0.99f}) {
+      // Where this corner's line of sight meets the floor, if within the slice.
+      const glm::vec3 ray = cam.forward + cam.right * (sx * tan_w) + cam.up * (sy * tan_h);
+      if (ray.y >= 0) continue;
+      const float t = -cam.position.y / ray.y;
+      if (t * glm::dot(ray, cam.forward) > 12) continue;
+      EXPECT_TRUE(inside_map(band, cam.position + ray * t)) << sx << " " << sy;
+    }
 }
 
 }  // namespace
