@@ -86,6 +86,12 @@ const std::map<std::string, ValueOption>& value_options() {
           o.scene = v;
           return true;
         }}},
+      {"--frame-times",
+       {"FILE",
+        [](Options& o, const std::string& v, std::string&) {
+          o.frame_times = v;
+          return true;
+        }}},
   };
   return table;
 }
@@ -153,6 +159,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (out.options.script && out.options.autoplay)
     return error("--script and --autoplay cannot run together");
+  if (out.options.frame_times && (out.options.headless || out.options.autoplay))
+    return error("--frame-times measures the window; it cannot run with --headless or --autoplay");
   return out;
 }
 
@@ -172,6 +180,7 @@ std::string usage_text() {
          "  --seed N            seed the random numbers, for a repeatable run\n"
          "  --feed-url URL      address of the promotion feed\n"
          "  --scene NAME        start in that scene instead of the main menu\n"
+         "  --frame-times FILE  write each window frame's duration in ms to FILE, one per line\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"

@@ -24,6 +24,8 @@ struct Options {
   // Start in this scene instead of build index 0. Whether the build knows it is checked when
   // the game starts, since only the content registry knows the scenes.
   std::optional<std::string> scene;
+  // Window mode: write each frame's duration in milliseconds to this file, one per line.
+  std::optional<std::filesystem::path> frame_times;
 };
 
 struct CommandLine {
@@ -36,8 +38,9 @@ struct CommandLine {
 
 // Parses the arguments after the program name. Both "--opt VALUE" and "--opt=VALUE" are taken.
 // Left to right: --help and --version win over anything after them; the first bad argument
-// (unknown, missing value, bad number, a stray word, --script together with --autoplay) makes
-// an Error. A value may not start with "--" (that is the next option, so the value is missing);
+// (unknown, missing value, bad number, a stray word, --script together with --autoplay,
+// --frame-times without a window) makes an Error. A value may not start with "--" (that is the next
+// option, so the value is missing);
 // "-" alone is a value. Never throws.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 

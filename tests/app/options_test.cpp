@@ -20,6 +20,7 @@ std::string describe(const app::Options& o) {
   if (o.seed) s += " seed=" + std::to_string(*o.seed);
   if (o.feed_url) s += " feed=" + *o.feed_url;
   if (o.scene) s += " scene=" + *o.scene;
+  if (o.frame_times) s += " frame-times=" + o.frame_times->string();
   return s;
 }
 
@@ -54,6 +55,17 @@ TEST(Options, TakesEveryOptionAndRefusesWhatIsWrong) {
        " feed=https://user@[::1]:8443/feed",
        ""},
       {{"--scene", "MainScene", "--scene", "Loading"}, Action::Run, " scene=Loading", ""},
+      {{"--frame-times", "t.txt", "--script", "a"}, Action::Run, " script=a frame-times=t.txt", ""},
+      {{"--frame-times"}, Action::Error, "", "--frame-times needs a value (FILE)"},
+      // No window, nothing to measure.
+      {{"--headless", "--frame-times=t.txt"},
+       Action::Error,
+       "",
+       "--frame-times measures the window; it cannot run with --headless or --autoplay"},
+      {{"--frame-times=t.txt", "--autoplay"},
+       Action::Error,
+       "",
+       "--frame-times measures the window; it cannot run with --headless or --autoplay"},
       // --help and --version win over what follows them, not over what went before.
       {{"--help", "--bogus"}, Action::Help, "", ""},
       {{"-h"}, Action::Help, "", ""},
