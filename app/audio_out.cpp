@@ -5,6 +5,11 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define BW_QUIET_ALSA 1
+#endif
+
 #include "engine/log.h"
 #include "engine/mixer.h"
 
@@ -34,6 +39,28 @@ class DriverHint {
   std::optional<std::string> old_;
 };
 
+#ifdef BW_QUIET_ALSA
+extern "C" void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The sound library under SDL prints its own errors on stderr (four lines at every start on a
+// machine with no sound card); the game's one log line says what matters. Its error handler is
+// process-wide, so it is set on whichever copy SDL uses; without the library this does nothing.
+void quiet_sound_library_errors() {
+#ifdef BW_QUIET_ALSA
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+      set(&ignore_alsa_error);
+    return true;  // the library stays loaded: SDL holds it too
+  }();
+  (void)done;
+#endif
+}
+
 }  // namespace
 
 AudioOut::AudioOut(engine::Mixer& mixer, engine::Log& log) : mixer_(mixer), log_(log) {}
@@ -45,6 +72,7 @@ AudioOut::~AudioOut() {
 bool AudioOut::open(const std::string& driver) {
   if (device_ != 0) return true;
   if (!subsystem_) {
+    quiet_sound_library_errors();
     DriverHint hint(driver);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       fail(SDL_GetError());
@@ -65,10 +93,10 @@ bool AudioOut::open(const std::string& driver) {
   channels_ = want.channels;
   const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (dev == 0) {
+    // The subsystem stays up until close(): shutting it down joins SDL's device watcher, which
+    // can take a tenth of a second, and a later open() may find a device plugged in meanwhile.
     channels_ = 0;
     fail(SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
     return false;
   }
   device_ = dev;

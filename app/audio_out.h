@@ -28,10 +28,11 @@ class AudioOut {
   // this is the first to start SDL audio in the process) and opens the default device as 32-bit
   // float stereo at the mixer's rate, which starts pulling at once. On failure it writes one
   // log line, only the first time for this object, and returns false; that is not an error for
-  // the game. Already open: returns true and changes nothing.
+  // the game, and the sound library's own error lines are kept off stderr. The subsystem stays
+  // up until close(), so asking again is cheap. Already open: returns true and changes nothing.
   bool open(const std::string& driver = "");
-  // Stops pulling and closes the device; the mixer is not touched again after this returns.
-  // Safe when not open.
+  // Stops pulling, closes the device and the subsystem; the mixer is not touched again after
+  // this returns. Safe when not open.
   void close();
   bool is_open() const { return device_ != 0; }
   // The device's output channels, 0 when not open.

@@ -3,8 +3,8 @@
 //
 // Exit codes: 0 done; 1 a script command failed, an autoplayed level was not won, no window
 // could be opened, or another run holds the data dir; 2 a bad command line, a --scene the build
-// does not have, or a script file that cannot be read (the command line names something that is not
-// there, like a bad option).
+// does not have, a script file that cannot be read or a --frame-times file that cannot be made
+// (the command line names something that is not there, like a bad option).
 
 #include <chrono>
 #include <iostream>
@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/autoplayer.h"
 #include "app/driver.h"
+#include "app/frame_times.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
@@ -28,17 +29,19 @@ namespace {
 
 constexpr double kDemoSeconds = 5;
 
-// The window plays the world's mixer.
-app::WindowOptions window_options(app::Game& game) {
+// The window plays the world's mixer and writes its frame times where --frame-times says.
+app::WindowOptions window_options(app::Game& game, app::FrameTimesFile* frame_times) {
   app::WindowOptions o;
   o.mixer = &game.world().service<engine::Audio>().mixer();
+  o.frame_times = frame_times;
   return o;
 }
 
 // The script in a window: each driver frame is one pass of the shell's loop, with the frame
 // time the shell measures; `screenshot` draws the current frame again and writes it.
-int run_script_in_window(app::Game& game, const std::string& script) {
-  app::Shell shell(game.world(), window_options(game));
+int run_script_in_window(app::Game& game, const std::string& script,
+                         app::FrameTimesFile* frame_times) {
+  app::Shell shell(game.world(), window_options(game, frame_times));
   if (!shell.open()) {
     std::cerr << "brindlewick: no window could be opened (try --headless)\n";
     return 1;
@@ -109,6 +112,15 @@ int main(int argc, char** argv) {
 
   // The autoplay demo always runs headless: it plays as fast as the machine allows.
   const bool window = !options.headless && !options.autoplay;
+  std::unique_ptr<app::FrameTimesFile> frame_times;
+  if (options.frame_times) {
+    std::string why;
+    frame_times = app::FrameTimesFile::open(*options.frame_times, why);
+    if (!frame_times) {
+      std::cerr << "brindlewick: " << engine::printable(why) << "\n";
+      return app::kUsageExitCode;
+    }
+  }
   std::string error;
   app::Game::Failure failure{};
   std::unique_ptr<app::Game> game = app::Game::create(options, window, error, &failure);
@@ -122,7 +134,8 @@ int main(int argc, char** argv) {
   }
 
   if (options.script)
-    return window ? run_script_in_window(*game, script) : run_headless_script(*game, script);
+    return window ? run_script_in_window(*game, script, frame_times.get())
+                  : run_headless_script(*game, script);
   if (options.autoplay) {
     app::Autoplayer player(game->world());
     return app::run_autoplay(*game, player, std::cout);
@@ -130,5 +143,5 @@ int main(int argc, char** argv) {
   if (!window) return app::run_headless_demo(*game, kDemoSeconds, std::cout);
 
   game->start();
-  return app::run_window(game->world(), window_options(*game));
+  return app::run_window(game->world(), window_options(*game, frame_times.get()));
 }

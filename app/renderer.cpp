@@ -391,6 +391,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &m.vao);
   }
   release_shadow_maps();
+  release_scaled_target();
   glDeleteBuffers(1, &sprite_vbo_);
   glDeleteVertexArrays(1, &sprite_vao_);
   glDeleteVertexArrays(1, &empty_vao_);
@@ -583,6 +584,47 @@ void Renderer::ensure_shadow_maps(int size, int count) {
   shadow_count_ = count;
 }
 
+void Renderer::set_render_scale(float scale) {
+  render_scale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
+bool Renderer::ensure_scaled_target(int width, int height) {
+  if (scaled_failed_) return false;
+  if (scaled_fbo_ && width == scaled_w_ && height == scaled_h_) return true;
+  release_scaled_target();
+  glGenFramebuffers(1, &scaled_fbo_);
+  glGenRenderbuffers(2, scaled_buffers_);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled_buffers_[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled_buffers_[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            scaled_buffers_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                            scaled_buffers_[1]);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    log_.write("render: no picture for a smaller render scale, drawing at full size");
+    release_scaled_target();
+    scaled_failed_ = true;
+    return false;
+  }
+  scaled_w_ = width;
+  scaled_h_ = height;
+  return true;
+}
+
+void Renderer::release_scaled_target() {
+  if (scaled_fbo_) glDeleteFramebuffers(1, &scaled_fbo_);
+  if (scaled_buffers_[0]) glDeleteRenderbuffers(2, scaled_buffers_);
+  scaled_fbo_ = 0;
+  scaled_buffers_[0] = scaled_buffers_[1] = 0;
+  scaled_w_ = scaled_h_ = 0;
+}
+
 void Renderer::release_shadow_maps() {
   for (ShadowSet& set : shadow_sets_) {
     for (GLuint& fbo : set.fbo) {
@@ -603,8 +645,13 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawable_width, drawable_height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The letterbox bars, when the game area leaves any.
+  const bool bars =
+      vp.x > 0 || vp.y > 0 || vp.width < drawable_width || vp.height < drawable_height;
+  if (bars || !ready_) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   if (!ready_) return;
 
   const QualityPreset q = quality_preset(quality_);
@@ -640,9 +687,20 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
 
   // GL counts rows from the bottom.
   const int gl_y = drawable_height - (vp.y + vp.height);
-  glViewport(vp.x, gl_y, vp.width, vp.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vp.x, gl_y, vp.width, vp.height);
+  // Below full scale the view is drawn into a smaller picture of its own, stretched over the
+  // game area at the end; the widgets are drawn at full size after that.
+  const int scaled_w = std::max(1, static_cast<int>(std::lround(vp.width * render_scale_)));
+  const int scaled_h = std::max(1, static_cast<int>(std::lround(vp.height * render_scale_)));
+  const bool scaled = render_scale_ < 0.999f && ensure_scaled_target(scaled_w, scaled_h);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo_);
+    glViewport(0, 0, scaled_w, scaled_h);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glViewport(vp.x, gl_y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, gl_y, vp.width, vp.height);
+  }
   engine::Color clear =
       scene.has_camera ? scene.camera.clear : engine::Color{0.62f, 0.80f, 0.95f, 1};
   // A camera that looks down far enough sees no sky, only ground: the sky's pass over every
@@ -664,6 +722,14 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
     if (sky) draw_sky(scene);
     draw_meshes(scene, shadows, q, true);
     draw_sprites(scene, sprites);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaled_w, scaled_h, vp.x, gl_y, vp.x + vp.width, gl_y + vp.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable_width, drawable_height);
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

@@ -67,6 +67,10 @@ class Renderer {
   // The quality preset by index, clamped to 0..2. Takes effect at the next draw.
   void set_quality(int preset);
   int quality() const { return quality_; }
+  // The share of the game area's pixels, per axis, that the 3D view is drawn at (0.25 to 1):
+  // below 1 it is drawn smaller and stretched over the area. The widgets are not scaled.
+  void set_render_scale(float scale);
+  float render_scale() const { return render_scale_; }
 
   // Clears the whole drawable to black (the letterbox bars), then draws `scene` and `sprites`
   // into the game area. A scene without a camera shows only its clear colour.
@@ -99,6 +103,9 @@ class Renderer {
   void draw_instanced(const SceneView& scene, const std::vector<int>& order);
   void ensure_shadow_maps(int size, int count);
   void release_shadow_maps();
+  // The picture the view is drawn into below full scale; false when the GL cannot make one.
+  bool ensure_scaled_target(int width, int height);
+  void release_scaled_target();
   // Comparison sampling of the bound depth-array texture, with this filter.
   void set_shadow_sampling(GLint filter);
   void draw_shadow_pass(const SceneView& scene, const ShadowSet& set, int index, int size);
@@ -112,6 +119,11 @@ class Renderer {
   bool ready_ = false;
   bool gl_error_logged_ = false;
   int quality_ = 2;
+  float render_scale_ = 1.0f;
+  GLuint scaled_fbo_ = 0;
+  GLuint scaled_buffers_[2] = {};  // colour, depth
+  int scaled_w_ = 0, scaled_h_ = 0;
+  bool scaled_failed_ = false;
   Stats stats_;
 
   static constexpr int kLitVariants = 1 + 2 * kMaxCascades;

@@ -10,9 +10,11 @@
 #include <unordered_map>
 
 #include "app/ad_overlay.h"
+#include "app/adaptive_quality.h"
 #include "app/audio_out.h"
 #include "app/debug_overlay.h"
 #include "app/frame_pass.h"
+#include "app/frame_times.h"
 #include "app/particle_sim.h"
 #include "app/renderer.h"
 #include "app/scene_view.h"
@@ -130,6 +132,11 @@ struct Shell::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<AudioOut> audio;
+  bool audio_tried = false;
+  AdaptiveQuality quality;
+  FrameHistory history;
+  std::uint64_t last_swap = 0;
+  bool frame_times_failed_logged = false;
   ParticleSim particles;
   SceneView scene;
   DebugOverlay overlay;
@@ -208,11 +215,10 @@ bool Shell::open() {
   // F3 switches the debug view from now on.
   world_.service<engine::DebugView>();
 
-  if (options_.mixer) {
-    impl_->audio = std::make_unique<AudioOut>(*options_.mixer, log);
-    impl_->audio->open(options_.audio_driver);
-  }
+  // The sound device opens after the first frame is shown (see step()): looking for one that is
+  // not there costs time a player would spend looking at an empty window.
   last_counter_ = SDL_GetPerformanceCounter();
+  impl_->last_swap = 0;
   return true;
 }
 
@@ -478,7 +484,11 @@ bool Shell::step() {
   steps.draw = [this](float dt) { draw(dt); };
   const PassResult pass = run_pass(world_, last_dt_, steps);
   if (pass == PassResult::Stopped) return false;
-  if (pass == PassResult::GameFrame) ++game_frames_;
+  if (pass == PassResult::GameFrame) {
+    ++game_frames_;
+    // F2 (or the driver's `key F2`) shows and hides the frame-time readout.
+    if (world_.service<engine::Input>().key_down(engine::Key::F2)) readout_ = !readout_;
+  }
   last_frame_seconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -491,14 +501,57 @@ bool Shell::step() {
     closing_ = true;
   }
   SDL_GL_SwapWindow(impl_->window);
+  frame_shown();
+  if (!impl_->audio_tried && options_.mixer) {
+    impl_->audio_tried = true;
+    impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
+    impl_->audio->open(options_.audio_driver);
+  }
   // A minimised window may not wait for the display: don't spin.
   if (minimised_) SDL_Delay(20);
   return !closing_ && !world_.app().quit_requested;
 }
 
+void Shell::frame_shown() {
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const std::uint64_t last = impl_->last_swap;
+  impl_->last_swap = now;
+  if (last == 0) return;  // the first frame has nothing to measure
+  const double seconds =
+      static_cast<double>(now - last) /
+      static_cast<double>(std::max<std::uint64_t>(1, SDL_GetPerformanceFrequency()));
+  impl_->history.add(seconds);
+  if (FrameTimesFile* file = options_.frame_times) {
+    if (!file->add(seconds) && !impl_->frame_times_failed_logged) {
+      impl_->frame_times_failed_logged = true;
+      world_.log().write("frame times: cannot write " + file->path().string() +
+                         ", no more are written");
+    }
+  }
+  // While the game is in the background only the advertisement is drawn: nothing to judge by.
+  if (options_.adaptive_quality && !world_.in_background() && impl_->quality.add_frame(seconds))
+    world_.log().write("quality: " + impl_->quality.describe() + " (" + impl_->quality.reason() +
+                       ")");
+}
+
+std::string Shell::quality_text() const {
+  if (options_.adaptive_quality) return impl_->quality.describe();
+  const int preset = impl_->renderer ? impl_->renderer->quality() : 2;
+  return engine::QualitySettings::preset_name(preset);
+}
+
 void Shell::draw(float dt) {
-  if (auto* q = world_.find_service<engine::QualitySettings>())
-    impl_->renderer->set_quality(q->quality_level());
+  const int selected = world_.service<engine::QualitySettings>().quality_level();
+  if (options_.adaptive_quality) {
+    if (impl_->quality.set_selected_preset(selected))
+      world_.log().write("quality: " + impl_->quality.describe() + " (" + impl_->quality.reason() +
+                         ")");
+    impl_->renderer->set_quality(impl_->quality.level().preset);
+    impl_->renderer->set_render_scale(impl_->quality.level().scale);
+  } else {
+    impl_->renderer->set_quality(selected);
+    impl_->renderer->set_render_scale(1.0f);
+  }
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
   gather_scene(world_, Viewport::kAspect, dt, impl_->scene);
@@ -512,7 +565,15 @@ void Shell::draw(float dt) {
   } else {
     impl_->painter->set_overlay(nullptr);
   }
+  FrameReadout readout;
+  if (readout_) {
+    readout.frames = impl_->history.frames();
+    readout.quality = quality_text();
+    readout.budget = AdaptiveQuality::kBudget;
+  }
+  impl_->painter->set_readout(readout_ ? &readout : nullptr);
   impl_->painter->draw(world_, viewport_, impl_->drawable_w, impl_->drawable_h, dt);
+  impl_->painter->set_readout(nullptr);
   ++frames_drawn_;
 
   if (shots_.empty()) return;

@@ -23,6 +23,8 @@ class World;
 
 namespace app {
 
+class AdaptiveQuality;
+class FrameTimesFile;
 class Renderer;
 class Shell;
 
@@ -44,6 +46,11 @@ struct WindowOptions {
   // then close the window. 0: off.
   int screenshot_after_frames = 0;
   std::string screenshot_path;
+  // Step the drawing quality down when frames run slow and back up when they have room (see
+  // app/adaptive_quality.h). Off: the game's selected preset, always at full scale (benchmarks).
+  bool adaptive_quality = true;
+  // --frame-times: each frame's duration goes here (it must outlive the shell). Null: none.
+  FrameTimesFile* frame_times = nullptr;
 };
 
 class Shell {
@@ -85,6 +92,13 @@ class Shell {
   // F11 does this: fullscreen at the desktop's resolution, or back to the window.
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // F2 does this (the key or the driver's `key F2`): the frame-time readout in the game area's
+  // corner (frame time, frames a second, the share of slow frames, the drawing quality, and a graph
+  // of the last frames).
+  void set_frame_readout(bool on) { readout_ = on; }
+  bool frame_readout() const { return readout_; }
+  // How the window draws now, as the readout and the log name it ("High", "Low 70 %").
+  std::string quality_text() const;
 
   engine::World& world() { return world_; }
   Renderer* renderer();
@@ -134,6 +148,8 @@ class Shell {
   double measure_frame_time();
   void set_background(bool minimised, bool focused);
   void draw(float dt);
+  // After each swap: the frame's duration to the readout, the quality stepping and the file.
+  void frame_shown();
 
   engine::World& world_;
   WindowOptions options_;
@@ -141,6 +157,7 @@ class Shell {
   Viewport viewport_;
   bool closing_ = false;
   bool fullscreen_ = false;
+  bool readout_ = false;
   bool minimised_ = false;
   bool focused_ = true;
   std::uint64_t frames_drawn_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <backends/imgui_impl_opengl3.h>
@@ -11,6 +12,7 @@
 
 #include "app/ad_overlay.h"
 #include "app/debug_overlay.h"
+#include "app/frame_times.h"
 #include "app/ui_pictures.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -325,6 +327,7 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   paint(world, dl, vp);
   // Advertisements lie over everything the game draws.
   if (auto* ads = world.find_service<platform::LocalAdNetwork>()) draw_ad_overlays(&dl, *ads, vp);
+  if (readout_) paint_readout(dl, *readout_, vp);
   dl.PopClipRect();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -343,6 +346,42 @@ void UiPainter::paint_overlay(ImDrawList& dl, const Viewport& vp) {
                      col(0, 0, 0, 0.55f), 3.0f);
     dl.AddText(font_, size, at, col(1, 1, 1, 1), l.text.c_str());
   }
+}
+
+void UiPainter::paint_readout(ImDrawList& dl, const FrameReadout& r, const Viewport& vp) {
+  // Frame time, rate, slow share and quality on one line, then a bar per frame (green within
+  // the budget, red beyond) with the budget drawn across.
+  double sum = 0;
+  int slow = 0;
+  for (double f : r.frames) {
+    sum += f;
+    if (f > r.budget) ++slow;
+  }
+  const double n = static_cast<double>(r.frames.size());
+  const double mean = n > 0 ? sum / n : 0;
+  char line[160];
+  std::snprintf(line, sizeof line, "%.1f ms  %.0f fps  slow %.1f %%  %s", mean * 1000.0,
+                mean > 0 ? 1.0 / mean : 0.0, n > 0 ? 100.0 * slow / n : 0.0, r.quality.c_str());
+  const float u = vp.scale() / 720.0f;  // pixels per 720p pixel
+  const float size = 18.0f * u;
+  const ImVec2 at{static_cast<float>(vp.x) + 8 * u, static_cast<float>(vp.y) + 8 * u};
+  const float graph_h = 40 * u, bar_w = std::max(1.0f, 1.5f * u);
+  const float width = std::max(static_cast<float>(r.frames.size()) * bar_w,
+                               font_ ? font_->CalcTextSizeA(size, FLT_MAX, 0, line).x : 300 * u);
+  dl.AddRectFilled({at.x - 4 * u, at.y - 4 * u},
+                   {at.x + width + 4 * u, at.y + size + graph_h + 10 * u}, col(0, 0, 0, 0.55f),
+                   6 * u);
+  dl.AddText(font_, size, at, col(1, 1, 1, 1), line);
+  const float base = at.y + size + 6 * u + graph_h;
+  const double top = r.budget * 2;  // the graph reaches twice the budget
+  for (std::size_t i = 0; i < r.frames.size(); ++i) {
+    const float h = static_cast<float>(std::min(r.frames[i], top) / top) * graph_h;
+    const float x = at.x + static_cast<float>(i) * bar_w;
+    dl.AddRectFilled({x, base - h}, {x + bar_w, base},
+                     r.frames[i] > r.budget ? col(0.95f, 0.3f, 0.2f, 1) : col(0.4f, 0.9f, 0.4f, 1));
+  }
+  const float budget_y = base - graph_h * 0.5f;
+  dl.AddLine({at.x, budget_y}, {at.x + width, budget_y}, col(1, 1, 1, 0.6f), std::max(1.0f, u));
 }
 
 void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) {

@@ -33,6 +33,7 @@ class Button;
 namespace app {
 
 struct DebugOverlay;
+struct FrameReadout;
 
 class UiPainter {
  public:
@@ -56,6 +57,9 @@ class UiPainter {
   // The debug view's lines and labels, drawn under the widgets by every draw while set (null:
   // none). The painter does not own it.
   void set_overlay(const DebugOverlay* overlay) { overlay_ = overlay; }
+  // The frame-time readout, drawn over everything in the game area's top left corner by every
+  // draw while set (null: none). The painter does not own it.
+  void set_readout(const FrameReadout* readout) { readout_ = readout; }
 
   // The pixel size the font atlas was last built at (0 before the first draw).
   float font_pixels() const { return font_pixels_; }
@@ -66,6 +70,7 @@ class UiPainter {
 
   void ensure_font(const Viewport& vp);
   void paint_overlay(ImDrawList& dl, const Viewport& vp);
+  void paint_readout(ImDrawList& dl, const FrameReadout& r, const Viewport& vp);
   void paint(engine::World& world, ImDrawList& dl, const Viewport& vp);
   void paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp);
   void paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp, bool pressed);
@@ -86,6 +91,7 @@ class UiPainter {
   std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
   unsigned shadow_texture_ = 0;  // the blurred box soft shadows are cut from
   const DebugOverlay* overlay_ = nullptr;
+  const FrameReadout* readout_ = nullptr;
 };
 
 }  // namespace app

@@ -23,6 +23,7 @@ void run_window_frames(benchmark::State& state, engine::World& world) {
   world.service<engine::QualitySettings>().set_quality_level(static_cast<int>(state.range(0)));
   app::WindowOptions options;
   options.vsync = false;  // measure the work, not the display's rate
+  options.adaptive_quality = false;
   app::Shell shell(world, options);
   if (!shell.open()) {
     state.SkipWithError("no window (run under xvfb-run)");

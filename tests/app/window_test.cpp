@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "content/render_test_scene.h"
@@ -164,6 +165,7 @@ TEST(WindowChild, RunsAndShoots) {
   app::WindowOptions options;
   options.mixer = &mixer;
   options.audio_driver = "dummy";
+  options.adaptive_quality = false;  // the preset asked for, however busy the machine is
   options.screenshot_after_frames = 30;
   options.screenshot_path = (fs::path(dir) / "shot.png").string();
   EXPECT_EQ(app::run_window(world, options), 0);
@@ -432,6 +434,69 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
   const Shot s = load_png(png);
   ASSERT_TRUE(s.loaded) << output;
   expect_render_test_picture(s);
+}
+
+// Mean luminance of the box from (x0, y0) to (x1, y1).
+double box_luminance(const Shot& s, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      sum += 0.299 * s.at(x, y, 0) + 0.587 * s.at(x, y, 1) + 0.114 * s.at(x, y, 2);
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
+TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  const fs::path dir = fs::path(::testing::TempDir()) / "bw_window_frame_times";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const fs::path before = dir / "before.png", after = dir / "after.png";
+  const fs::path times = dir / "times.txt";
+  {
+    std::ofstream script(dir / "readout.bwscript");
+    script << "frames 40\n"
+           << "screenshot \"" << before.string() << "\"\n"
+           << "key F2\n"
+           << "frames 2\n"
+           << "screenshot \"" << after.string() << "\"\n";
+  }
+  std::ostringstream cmd;
+  cmd << "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << BW_GAME_BINARY
+      << "' --data-dir '" << (dir / "data").string() << "' --scene " << content::kRenderTestScene
+      << " --frame-times '" << times.string() << "' --script '"
+      << (dir / "readout.bwscript").string() << "' > '" << (dir / "out.txt").string() << "' 2> '"
+      << (dir / "err.txt").string() << "'";
+  const int status = std::system(cmd.str().c_str());
+  std::ifstream err_file(dir / "err.txt");
+  std::vector<std::string> err;
+  for (std::string l; std::getline(err_file, l);) err.push_back(l);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(err);
+
+  // Every frame but the first (nothing to measure it from) is a line of milliseconds.
+  std::ifstream in(times);
+  int lines = 0;
+  for (std::string l; std::getline(in, l); ++lines) {
+    char* end = nullptr;
+    const double ms = std::strtod(l.c_str(), &end);
+    EXPECT_TRUE(end && *end == '\0' && ms > 0 && ms < 10000) << "line " << lines << ": " << l;
+  }
+  EXPECT_GE(lines, 41);
+
+  // Without a sound card the game says so once, in its own words: the sound library says nothing.
+  int audio_lines = 0;
+  for (const std::string& l : err) {
+    EXPECT_NE(l.rfind("ALSA lib", 0), 0u) << l;
+    audio_lines += l.rfind("audio:", 0) == 0;
+  }
+  EXPECT_LE(audio_lines, 1);
+
+  // F2 puts the readout's dark panel in the top left corner.
+  const Shot a = load_png(before), b = load_png(after);
+  ASSERT_TRUE(a.loaded && b.loaded);
+  EXPECT_LT(box_luminance(b, 4, 4, 300, 60), box_luminance(a, 4, 4, 300, 60) - 20);
+  // The rest of the picture is the same scene.
+  EXPECT_NEAR(box_luminance(b, 400, 300, 900, 600), box_luminance(a, 400, 300, 900, 600), 25);
 }
 
 TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {

@@ -118,6 +118,7 @@ TEST(HouseWindowChild, WalksAndShoots) {
   options.mixer = &mixer;
   options.audio_driver = "dummy";
   options.vsync = false;
+  options.adaptive_quality = false;  // the default preset, however busy the machine is
   options.screenshot_after_frames = 3;
   options.screenshot_path = shot;
   EXPECT_EQ(app::run_window(world, options), 0);

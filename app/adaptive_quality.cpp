@@ -1,0 +1,153 @@
+#include "app/adaptive_quality.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/quality.h"
+
+namespace app {
+
+namespace {
+
+// Roughly what each rung costs against the cheapest full-size one, as measured in the house on
+// a software rasteriser: a guess to jump by until a rung has been measured on this machine.
+constexpr double kRelativeCost[] = {2.6, 1.9, 1.0, 0.78, 0.6};
+
+constexpr int kSettleFrames = 3;  // let go after a change: new maps and programs are made
+constexpr int kWindow = 30;       // frames looked at for a step down
+constexpr int kSlowInWindow = 8;  // this many slow ones in the window step down
+constexpr int kRoomFrames = 120;  // frames of room before a step up
+constexpr std::uint64_t kCostMemoryFrames = 1800;  // a slow rung is tried again after this, and
+                                                   // twice as long after each failure
+constexpr double kVsyncBand = 0.12;  // frames within this share of the budget are held by vsync
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double percentile95(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, v.size() * 95 / 100)];
+}
+
+}  // namespace
+
+const std::vector<AdaptiveQuality::Level>& AdaptiveQuality::ladder() {
+  static const std::vector<Level> rungs = {{2, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.85f}, {0, 0.7f}};
+  return rungs;
+}
+
+AdaptiveQuality::AdaptiveQuality(int selected_preset)
+    : cost_(ladder().size(), 0.0), cost_frame_(ladder().size(), 0), strikes_(ladder().size(), 0) {
+  set_selected_preset(selected_preset);
+  rung_ = top_rung();
+  settling_ = kSettleFrames;
+}
+
+bool AdaptiveQuality::set_selected_preset(int preset) {
+  preset = std::clamp(preset, 0, engine::QualitySettings::kPresetCount - 1);
+  if (preset == selected_) return false;
+  selected_ = preset;
+  // Above the new top, or stepped down from the old one: start from the top again.
+  if (rung_ == top_rung()) return false;
+  move_to(top_rung(), "the game selected that preset");
+  return true;
+}
+
+int AdaptiveQuality::top_rung() const {
+  const auto& rungs = ladder();
+  for (std::size_t i = 0; i < rungs.size(); ++i)
+    if (rungs[i].preset <= selected_) return static_cast<int>(i);
+  return static_cast<int>(rungs.size()) - 1;
+}
+
+void AdaptiveQuality::move_to(int rung, const char* why) {
+  rung_ = std::clamp(rung, 0, static_cast<int>(ladder().size()) - 1);
+  reason_ = why;
+  recent_.clear();
+  settling_ = kSettleFrames;
+  slow_in_a_row_ = 0;
+}
+
+bool AdaptiveQuality::add_frame(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return false;
+  ++frame_;
+  if (settling_ > 0) {
+    --settling_;
+    return false;
+  }
+  recent_.push_back(seconds);
+  if (recent_.size() > static_cast<std::size_t>(kRoomFrames))
+    recent_.erase(recent_.begin(), recent_.end() - kRoomFrames);
+
+  // A display that holds frames to its refresh shows no room below it: most frames then sit
+  // right at the budget, and only a missed refresh (twice the budget) is slow. Judged over the
+  // last second or so, whatever the rung, so a run of missed refreshes does not hide it.
+  const bool held = seconds > kBudget * (1 - kVsyncBand) && seconds < kBudget * (1 + kVsyncBand);
+  held_share_ += ((held ? 1.0 : 0.0) - held_share_) / 60.0;
+  const bool vsync = held_share_ > 0.5;
+  // A little over the budget is not slow yet: a display's refresh wanders by a fraction of a
+  // millisecond.
+  const double slow_above = kBudget * (vsync ? 1 + kVsyncBand : 1.04);
+
+  slow_in_a_row_ = seconds > slow_above ? slow_in_a_row_ + 1 : 0;
+  const int window = std::min(kWindow, static_cast<int>(recent_.size()));
+  const auto slow = std::count_if(recent_.end() - window, recent_.end(),
+                                  [&](double s) { return s > slow_above; });
+  const int last = static_cast<int>(ladder().size()) - 1;
+  if ((slow >= kSlowInWindow || slow_in_a_row_ >= kSlowInWindow / 2) && rung_ < last) {
+    const std::vector<double> tail(recent_.end() - window, recent_.end());
+    const double cost = median(tail);
+    const auto r = static_cast<std::size_t>(rung_);
+    cost_[r] = cost;
+    cost_frame_[r] = frame_;
+    strikes_[r] = std::min(strikes_[r] + 1, 6);
+    // Jump straight to the best rung that should fit, by what this one costs. A display that
+    // holds frames to its refresh hides the cost, so then one rung at a time.
+    int target = rung_ + 1;
+    while (!vsync && target < last &&
+           cost * kRelativeCost[target] / kRelativeCost[rung_] > kBudget * 0.85)
+      ++target;
+    move_to(target, "frames ran slow");
+    return true;
+  }
+
+  if (rung_ > top_rung() && recent_.size() >= static_cast<std::size_t>(kRoomFrames)) {
+    const int target = rung_ - 1;
+    const auto t = static_cast<std::size_t>(target);
+    const double measured = cost_[t];
+    const bool remembered =
+        measured > 0 && frame_ - cost_frame_[t] < (kCostMemoryFrames << strikes_[t]);
+    bool room = false;
+    if (remembered) {
+      room = measured < kBudget * 0.85;
+    } else if (vsync) {
+      // Every frame made its refresh for two seconds: try the better rung (a miss steps back).
+      room = percentile95(recent_) <= kBudget * (1 + kVsyncBand);
+    } else {
+      room = percentile95(recent_) * kRelativeCost[target] / kRelativeCost[rung_] < kBudget * 0.8;
+    }
+    if (room) {
+      move_to(target, "frames had room");
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string AdaptiveQuality::describe() const {
+  const Level& l = level();
+  std::string out = engine::QualitySettings::preset_name(l.preset);
+  if (l.scale < 0.999f) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %d %%", static_cast<int>(l.scale * 100 + 0.5f));
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#pragma once
+// Picks how the window draws from how long its frames take: the quality preset, and below the
+// cheapest preset the render scale of the 3D view. Frames that run slow step it down at once;
+// steady room to spare steps it back up, but never above the preset the game selected (the
+// device tuning's choice on Android, the best one elsewhere). No GL here: it only sees frame
+// times, so tests can feed it any machine.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class AdaptiveQuality {
+ public:
+  // One rung of the ladder: a quality preset (engine/quality.h) and the share of the window's
+  // pixels, per axis, that the 3D view is drawn at.
+  struct Level {
+    int preset = 2;
+    float scale = 1.0f;
+  };
+  // Best first.
+  static const std::vector<Level>& ladder();
+
+  // Frames longer than this are slow: one 60 Hz refresh.
+  static constexpr double kBudget = 1.0 / 60.0;
+
+  // Starts at the best rung the game's preset allows.
+  explicit AdaptiveQuality(int selected_preset = 2);
+
+  // The game selected another preset: the ladder's top moves there, and so does the rung in use
+  // (a device tuning that picks a cheaper preset takes effect at once). True when the rung
+  // changed.
+  bool set_selected_preset(int preset);
+
+  // One frame as the player saw it (swap to swap), in seconds. True when the rung changed; then
+  // reason() says why.
+  bool add_frame(double seconds);
+
+  const Level& level() const { return ladder()[rung_]; }
+  int rung() const { return rung_; }
+  // "High", "Medium", "Low 70 %": the preset's name, with the scale once it is below 1.
+  std::string describe() const;
+  // Why the last change happened: "frames ran slow" or "frames had room".
+  const std::string& reason() const { return reason_; }
+
+ private:
+  int top_rung() const;
+  void move_to(int rung, const char* why);
+
+  int rung_ = 0;
+  int selected_ = 2;
+  std::string reason_;
+  // The frames since the last change (the first few after one are let go: new shadow maps and
+  // programs are made then).
+  std::vector<double> recent_;
+  int settling_ = 0;
+  int slow_in_a_row_ = 0;
+  double held_share_ = 0;  // of recent frames that lasted one refresh, on average
+  // What each rung was last seen to cost (its median frame), 0 when never measured, the frame
+  // that was seen at, and how often it has been too slow: it is tried again after a while, and
+  // after a longer while each time it fails.
+  std::vector<double> cost_;
+  std::vector<std::uint64_t> cost_frame_;
+  std::vector<int> strikes_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace app

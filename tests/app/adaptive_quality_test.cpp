@@ -1,0 +1,122 @@
+#include "app/adaptive_quality.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::AdaptiveQuality;
+
+constexpr double kMs = 0.001;
+
+// A machine: what a frame costs on each rung of the ladder, in ms, and whether the display holds
+// each frame to its 60 Hz refresh (then a frame lasts a whole number of refreshes, give or take
+// the display's wander).
+struct Machine {
+  const char* name;
+  std::vector<double> cost_ms;  // per rung, best first
+  bool vsync;
+  int expected_rung;  // where it settles
+};
+
+double frame_seconds(const Machine& m, int rung, int frame) {
+  const double s = m.cost_ms[static_cast<std::size_t>(rung)] * kMs;
+  if (!m.vsync) return s;
+  const double wander = (frame % 2 ? 0.3 : -0.3) * kMs;
+  return std::ceil(s / AdaptiveQuality::kBudget - 1e-9) * AdaptiveQuality::kBudget + wander;
+}
+
+struct Outcome {
+  int slow = 0;     // frames over the budget
+  int changes = 0;  // rung changes
+  int rung = 0;     // at the end
+};
+
+Outcome play(const Machine& m, int frames, AdaptiveQuality& q) {
+  Outcome r;
+  for (int i = 0; i < frames; ++i) {
+    const double s = frame_seconds(m, q.rung(), i);
+    if (s > AdaptiveQuality::kBudget + 0.5 * kMs) ++r.slow;
+    if (q.add_frame(s)) ++r.changes;
+  }
+  r.rung = q.rung();
+  return r;
+}
+
+class Machines : public testing::TestWithParam<Machine> {};
+
+// A minute of play: the ladder settles on the best rung the machine can hold at 60 frames a
+// second, with fewer than 1 % of the frames slow on the way, and does not wander.
+TEST_P(Machines, SettlesOnTheBestRungThatHoldsSixtyFrames) {
+  const Machine& m = GetParam();
+  AdaptiveQuality q;
+  const Outcome r = play(m, 3600, q);
+  EXPECT_EQ(r.rung, m.expected_rung) << q.describe();
+  EXPECT_LT(r.slow, 36) << "slow frames";
+  EXPECT_LE(r.changes, 3);
+  // And then it stays put.
+  const Outcome later = play(m, 3600, q);
+  EXPECT_EQ(later.rung, m.expected_rung);
+  EXPECT_LE(later.changes, 2) << "it keeps trying a rung it cannot hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdaptiveQuality, Machines,
+    testing::Values(Machine{"fast", {8, 6, 3, 2.5, 2}, false, 0},
+                    Machine{"two_software_cores", {20, 15, 7.5, 6, 4.5}, false, 2},
+                    Machine{"very_slow", {60, 45, 25, 19, 14}, false, 4},
+                    Machine{"medium_fits", {19, 12, 6, 5, 4}, false, 1},
+                    Machine{"vsync_fast", {12, 9, 5, 4, 3}, true, 0},
+                    Machine{"vsync_high_misses", {20, 15, 7.5, 6, 4.5}, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdaptiveQuality, AFewLongFramesAreNotASlowMachine) {
+  // Loading a scene makes a frame or three long; that alone steps nothing down.
+  AdaptiveQuality q;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(q.add_frame(6 * kMs));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(q.add_frame(120 * kMs));
+  }
+  EXPECT_EQ(q.rung(), 0);
+  EXPECT_EQ(q.describe(), "High");
+}
+
+TEST(AdaptiveQuality, TheSelectedPresetIsTheTop) {
+  // The device tuning picked Low: the ladder starts there and never climbs above it.
+  AdaptiveQuality q(0);
+  EXPECT_EQ(q.level().preset, 0);
+  EXPECT_EQ(q.level().scale, 1.0f);
+  for (int i = 0; i < 600; ++i) q.add_frame(2 * kMs);
+  EXPECT_EQ(q.level().preset, 0);
+  EXPECT_EQ(q.describe(), "Low");
+
+  // Selecting a better preset later moves the top, and the rung with it, at once.
+  EXPECT_TRUE(q.set_selected_preset(2));
+  EXPECT_EQ(q.describe(), "High");
+  EXPECT_EQ(q.reason(), "the game selected that preset");
+  EXPECT_FALSE(q.set_selected_preset(2));
+  // Out of range is the nearest preset.
+  EXPECT_TRUE(q.set_selected_preset(-5));
+  EXPECT_EQ(q.describe(), "Low");
+}
+
+TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
+  AdaptiveQuality q;
+  int changes = 0;
+  for (int i = 0; i < 600; ++i) changes += q.add_frame(80 * kMs) ? 1 : 0;
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(q.level().preset, 0);
+  EXPECT_LT(q.level().scale, 1.0f);
+  EXPECT_EQ(q.describe(), "Low 70 %");
+  EXPECT_EQ(q.reason(), "frames ran slow");
+  // Nothing below the last rung; bad readings are ignored.
+  EXPECT_FALSE(q.add_frame(80 * kMs));
+  EXPECT_FALSE(q.add_frame(-1));
+  EXPECT_FALSE(q.add_frame(NAN));
+}
+
+}  // namespace
