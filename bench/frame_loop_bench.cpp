@@ -1,11 +1,14 @@
 // Cost of the frame loop per behaviour frame call, beside a plain loop of virtual calls over the
-// same number of objects.
+// same number of objects (built without devirtualisation, see CMakeLists.txt: otherwise the
+// compiler sees every class here and the "virtual" loop makes no call at all). And the same
+// loop when most behaviours rest on inactive objects, as most of a house does.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/world.h"
 
 namespace {
@@ -29,6 +32,23 @@ void BM_FrameLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000);
+
+// 10000 behaviours of which one in ten is on an active object: the items are the awake ones.
+void BM_FrameLoopMostlyResting(benchmark::State& state) {
+  engine::World world;
+  const int n = static_cast<int>(state.range(0));
+  world.load_scene_now("Bench", [n](engine::Scene& s) {
+    for (int i = 0; i < n; ++i) {
+      engine::Object& o = s.create_object("T");
+      o.add_component<Ticker>();
+      if (i % 10 != 0) o.set_active(false);
+    }
+  });
+  world.frame(1.0 / 60);
+  for (auto _ : state) world.frame(1.0 / 60);
+  state.SetItemsProcessed(state.iterations() * n / 10);
+}
+BENCHMARK(BM_FrameLoopMostlyResting)->Arg(10000);
 
 struct Plain {
   virtual ~Plain() = default;

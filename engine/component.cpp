@@ -16,21 +16,6 @@ Component::Names& Component::names() {
   return *names_;
 }
 
-void Component::on_frame() {
-  uses_frame_ = false;
-  world().hook_lists_dirty_ = true;
-}
-
-void Component::on_physics_step() {
-  uses_physics_ = false;
-  world().hook_lists_dirty_ = true;
-}
-
-void Component::on_late_frame() {
-  uses_late_ = false;
-  world().hook_lists_dirty_ = true;
-}
-
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -41,7 +26,7 @@ void Component::update_live() {
   const bool now = enabled_ && created_ && !destroying_ && object_->active_in_hierarchy();
   if (now == live_) return;
   live_ = now;
-  ticking_ = live_ && started_;
+  world().set_ticking(*this, live_ && started_);
   world().component_live_changed(*this);
   if (now)
     on_enable();

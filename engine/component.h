@@ -4,9 +4,11 @@
 // steps (physics-step hooks, then the physics world, then trigger enter/exit), frame hooks,
 // routines and delayed calls, animation, late-frame hooks, drawing, end of frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +22,14 @@ class Collider;
 class Object;
 class World;
 
+// The per-frame hooks, as bits: which of them a component's class overrides.
+enum HookBits : std::uint8_t { kFrameHook = 1, kPhysicsHook = 2, kLateHook = 4, kEveryHook = 7 };
+
+// Per-frame hooks and the loops that call them: a component takes part in the frame, physics-step
+// and late-frame loops only for the hooks its class overrides, decided when it is added
+// (Object::add_component). The base versions do nothing, so an override may call them or not as
+// it likes: a component never leaves a loop because of what its hook does. A class whose hooks
+// cannot be seen from outside (final, or overriding them privately) takes part in all three.
 class Component : public Tracked {
  public:
   Component() = default;
@@ -95,11 +105,11 @@ class Component : public Tracked {
   // Once, before the first frame hook.
   virtual void on_start() {}
   // Once per frame while enabled and active.
-  virtual void on_frame();
+  virtual void on_frame() {}
   // Once per fixed 0.02 s physics step of scaled time, before the physics world steps.
-  virtual void on_physics_step();
+  virtual void on_physics_step() {}
   // Once per frame after animation.
-  virtual void on_late_frame();
+  virtual void on_late_frame() {}
   // A rigid body entered or left a trigger volume this component's object takes part in; `other`
   // is the collider on the far side.
   virtual void on_trigger_enter(Collider& other) { (void)other; }
@@ -117,19 +127,19 @@ class Component : public Tracked {
 
   void update_live();
 
+  // Kept small: the frame loops walk over many components.
   Object* object_ = nullptr;
-  bool enabled_ = true;
-  bool created_ = false;
-  bool started_ = false;
-  bool start_pending_ = false;
-  bool live_ = false;
-  bool ticking_ = false;  // live_ && started_: the one flag the per-frame loops test
-  bool destroying_ = false;
-  // Cleared the first time the base version of a per-frame hook runs: the world then drops this
-  // component from that hook's list, so the loops only visit components that do something.
-  bool uses_frame_ = true;
-  bool uses_physics_ = true;
-  bool uses_late_ = true;
+  // Where this component stands in the world's hook loops (frame, physics step, late frame),
+  // -1 where it takes no part.
+  std::int32_t hook_slot_[3] = {-1, -1, -1};
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;
+  bool started_ : 1 = false;
+  bool start_pending_ : 1 = false;
+  bool live_ : 1 = false;
+  bool ticking_ : 1 = false;  // live_ && started_: what the hook loops test
+  bool destroying_ : 1 = false;
+  std::uint8_t hooks_ = kEveryHook;  // HookBits of the overridden hooks
   // Names for routines and methods, made on first registration: most components have none, and
   // a small component keeps the frame loop's walk over memory short.
   struct Names {
@@ -139,5 +149,46 @@ class Component : public Tracked {
   std::unique_ptr<Names> names_;
   Names& names();
 };
+
+namespace detail {
+
+// T's hooks, seen from a class derived from it (where protected overrides are in reach): the
+// type of &HookPeek::on_frame names the class that declares the version T has, which is
+// Component itself when T does not override it.
+template <class T>
+struct HookPeek : T {
+  template <class U = HookPeek>
+  static constexpr std::uint8_t bits() {
+    std::uint8_t b = 0;
+    if constexpr (requires { &U::on_frame; }) {
+      if (!std::is_same_v<decltype(&U::on_frame), void (Component::*)()>) b |= kFrameHook;
+    } else {
+      b |= kFrameHook;
+    }
+    if constexpr (requires { &U::on_physics_step; }) {
+      if (!std::is_same_v<decltype(&U::on_physics_step), void (Component::*)()>) b |= kPhysicsHook;
+    } else {
+      b |= kPhysicsHook;
+    }
+    if constexpr (requires { &U::on_late_frame; }) {
+      if (!std::is_same_v<decltype(&U::on_late_frame), void (Component::*)()>) b |= kLateHook;
+    } else {
+      b |= kLateHook;
+    }
+    return b;
+  }
+};
+
+}  // namespace detail
+
+// The hooks a component class overrides (all of them when that cannot be seen).
+template <class T>
+constexpr std::uint8_t overridden_hooks() {
+  static_assert(std::is_base_of_v<Component, T>);
+  if constexpr (std::is_final_v<T>)
+    return kEveryHook;
+  else
+    return detail::HookPeek<T>::bits();
+}
 
 }  // namespace engine

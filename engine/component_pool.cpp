@@ -31,6 +31,7 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kLine = 64;
 
 struct FreeSlot {
   FreeSlot* next;
@@ -62,7 +63,8 @@ void* allocate(std::size_t size) {
     return f;
   }
   if (p.cursor[cls] + slot > p.end[cls]) {
-    char* chunk = static_cast<char*>(::operator new(kChunk));
+    // Cache-line aligned, so a component of a line's size or less takes one line, not two.
+    char* chunk = static_cast<char*>(::operator new(kChunk, std::align_val_t(kLine)));
     p.cursor[cls] = chunk;
     p.end[cls] = chunk + kChunk;
   }

@@ -298,9 +298,10 @@ void Object::look_at(const glm::vec3& target, const glm::vec3& up) {
   set_rotation(glm::quat_cast(glm::mat3(x, y, dir)));
 }
 
-void Object::attach(std::unique_ptr<Component> component) {
+void Object::attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
   Component& c = *component;
   c.object_ = this;
+  c.hooks_ = hooks;
   components_.push_back(std::move(component));
   world_->component_attached(c);
 }

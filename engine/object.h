@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/component.h"
 #include "engine/ref.h"
 
 namespace engine {
@@ -108,12 +109,14 @@ class Object : public Tracked {
   // a loaded scene runs its created and enabled hooks at once, inside this call, before the
   // caller has set a single field. So a scene builder adds components while its scene is being
   // built (the hooks wait for the build's end), and an object made at run time comes from
-  // World::instantiate, which holds it until its recipe has filled it in.
+  // World::instantiate, which holds it until its recipe has filled it in. The per-frame hooks T
+  // overrides decide which of the world's hook loops the component takes part in (see
+  // engine/component.h).
   template <class T, class... Args>
   T& add_component(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    attach(std::move(owned));
+    attach(std::move(owned), overridden_hooks<T>());
     return ref;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -159,7 +162,7 @@ class Object : public Tracked {
   friend class Scene;
   friend class Component;
 
-  void attach(std::unique_ptr<Component> component);
+  void attach(std::unique_ptr<Component> component, std::uint8_t hooks);
   Object& add_child(std::string name, bool held);
   // Whether the parent (for a root: its scene, built and loaded) lets this object be active in
   // the scene. A held object is out until World::instantiate lets it go.

@@ -107,7 +107,7 @@ void World::run_pending_starts() {
       c->start_pending_ = false;
       if (c->started_ || !c->live_) continue;
       c->started_ = true;
-      c->ticking_ = c->live_;
+      set_ticking(*c, c->live_);
       c->on_start();
     }
   }
@@ -125,12 +125,8 @@ void World::run_physics_steps() {
     physics_accumulator_ -= Time::kFixedStep;
     time_.fixed_time += Time::kFixedStep;
     time_.in_physics_step = true;
-    // Index loop over a growing list: components added by a hook join from the next step.
-    const std::size_t n = physics_list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = physics_list_[i];
-      if (c->ticking_) c->on_physics_step();
-    }
+    // Components added by a hook join from the next step.
+    walk(kPhysicsLoop, [](Component& c) { c.on_physics_step(); });
     for_each_service([](Service& s) { s.on_physics_step(Time::kFixedStep); });
     time_.in_physics_step = false;
     ++steps;
@@ -138,33 +134,44 @@ void World::run_physics_steps() {
 }
 
 void World::run_frame_hooks() {
-  const std::size_t n = frame_list_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = frame_list_[i];
-    if (c->ticking_) c->on_frame();
-  }
-  prune_hook_lists();
+  walk(kFrameLoop, [](Component& c) { c.on_frame(); });
 }
 
 void World::run_late_frame_hooks() {
-  const std::size_t n = late_list_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = late_list_[i];
-    if (c->ticking_) c->on_late_frame();
-  }
-  prune_hook_lists();
+  walk(kLateLoop, [](Component& c) { c.on_late_frame(); });
 }
 
-void World::prune_hook_lists() {
-  if (!hook_lists_dirty_) return;
-  hook_lists_dirty_ = false;
-  auto prune = [](std::vector<Component*>& list, bool Component::*uses) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return !(c->*uses); }),
-               list.end());
-  };
-  prune(frame_list_, &Component::uses_frame_);
-  prune(physics_list_, &Component::uses_physics_);
-  prune(late_list_, &Component::uses_late_);
+template <class Call>
+void World::walk(Hook hook, Call&& call) {
+  // The entries as they stand: a hook may switch components on and off (their flags change in
+  // place) but adds none to this list until the walk is over (see component_attached).
+  const HookEntry* entries = hook_loops_[hook].data();
+  const std::size_t n = hook_loops_[hook].size();
+  walking_ = true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (entries[i].ticking) call(*entries[i].component);
+  walking_ = false;
+  if (!joining_.empty()) {
+    std::vector<Component*> joining;
+    joining.swap(joining_);
+    for (Component* c : joining) join_hook_loops(*c);
+  }
+}
+
+void World::set_ticking(Component& c, bool ticking) {
+  c.ticking_ = ticking;
+  for (int h = 0; h < kHookLoops; ++h)
+    if (c.hook_slot_[h] >= 0)
+      hook_loops_[h][static_cast<std::size_t>(c.hook_slot_[h])].ticking = ticking;
+}
+
+void World::join_hook_loops(Component& c) {
+  const std::uint8_t bits[kHookLoops] = {kFrameHook, kPhysicsHook, kLateHook};
+  for (int h = 0; h < kHookLoops; ++h) {
+    if (!(c.hooks_ & bits[h])) continue;
+    c.hook_slot_[h] = static_cast<std::int32_t>(hook_loops_[h].size());
+    hook_loops_[h].push_back({&c, c.ticking_});
+  }
 }
 
 void World::run_animation() {
@@ -340,9 +347,10 @@ bool World::has_delayed_call(const Component& owner, const std::string& name) co
 
 void World::component_attached(Component& c) {
   components_.push_back(&c);
-  frame_list_.push_back(&c);
-  physics_list_.push_back(&c);
-  late_list_.push_back(&c);
+  if (walking_)
+    joining_.push_back(&c);
+  else
+    join_hook_loops(c);
   Object& o = c.object();
   if (o.active_in_hierarchy() && !o.destroying()) {
     c.created_ = true;
@@ -463,10 +471,18 @@ void World::compact() {
   // Pointers only, never dereferenced: the components are freed already.
   std::unordered_set<const Component*> gone(released_.begin(), released_.end());
   released_.clear();
-  for (auto* list : {&components_, &frame_list_, &physics_list_, &late_list_})
-    list->erase(
-        std::remove_if(list->begin(), list->end(), [&](Component* c) { return gone.count(c) > 0; }),
-        list->end());
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [&](Component* c) { return gone.count(c) > 0; }),
+                    components_.end());
+  for (int h = 0; h < kHookLoops; ++h) {
+    auto& loop = hook_loops_[h];
+    loop.erase(std::remove_if(loop.begin(), loop.end(),
+                              [&](const HookEntry& e) { return gone.count(e.component) > 0; }),
+               loop.end());
+    // Those left are alive: their places moved up.
+    for (std::size_t i = 0; i < loop.size(); ++i)
+      loop[i].component->hook_slot_[h] = static_cast<std::int32_t>(i);
+  }
 }
 
 Object* World::find(std::string_view name_or_path) const {

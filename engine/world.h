@@ -196,6 +196,8 @@ class World {
   // ---- For Object and Component: lifecycle bookkeeping.
   void component_attached(Component& c);
   void component_live_changed(Component& c);
+  // The component's ticking flag (live and started), kept beside it in the hook loops.
+  void set_ticking(Component& c, bool ticking);
   bool building() const { return building_ != nullptr; }
   Scene* scene_being_built() const { return building_; }
 
@@ -269,16 +271,25 @@ class World {
 
   friend class Component;
 
-  // Every component in creation order, and the subsets whose per-frame hooks do something.
-  // Freed components are collected in released_ and taken out of all four by compact(), which
-  // runs before any of the lists is walked again.
+  // Every component in creation order; freed ones are collected in released_ and taken out of
+  // it and the hook loops by compact(), which runs before any of them is walked again.
   std::vector<Component*> components_;
-  std::vector<Component*> frame_list_;
-  std::vector<Component*> physics_list_;
-  std::vector<Component*> late_list_;
   std::vector<Component*> released_;
-  bool hook_lists_dirty_ = false;
-  void prune_hook_lists();
+  // The hook loops: one entry per component whose class overrides the hook, in creation order,
+  // the pointer and its ticking flag side by side, so a walk skips a resting component without
+  // touching it. A component made while a loop is walked joins the loops after that walk (the
+  // walk holds on to the list's storage).
+  struct HookEntry {
+    Component* component;
+    bool ticking;
+  };
+  enum Hook { kFrameLoop, kPhysicsLoop, kLateLoop, kHookLoops };
+  std::vector<HookEntry> hook_loops_[kHookLoops];
+  std::vector<Component*> joining_;
+  bool walking_ = false;
+  void join_hook_loops(Component& c);
+  template <class Call>
+  void walk(Hook hook, Call&& call);
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Ref<Object>> destroy_objects_;
   std::vector<Ref<Component>> destroy_components_;

@@ -80,3 +80,113 @@ TEST_F(FrameOrder, PhysicsStepsFollowScaledTimeInFixedSteps) {
 }
 
 }  // namespace
+
+// ---- Which loops a component takes part in: the hooks its class overrides, whatever they do.
+
+// Overrides that hand on to the base version as they finish.
+class Chaining : public engine::Component {
+ public:
+  int frames = 0, steps = 0, lates = 0;
+
+ protected:
+  void on_frame() override {
+    ++frames;
+    Component::on_frame();
+  }
+  void on_physics_step() override {
+    ++steps;
+    Component::on_physics_step();
+  }
+  void on_late_frame() override {
+    ++lates;
+    Component::on_late_frame();
+  }
+};
+
+// Hooks the engine cannot see from outside: a final class, and overrides made private.
+class Sealed final : public engine::Component {
+ public:
+  int frames = 0, lates = 0;
+
+ protected:
+  void on_frame() override { ++frames; }
+  void on_late_frame() override { ++lates; }
+};
+class Private : public engine::Component {
+ public:
+  int frames = 0;
+
+ private:
+  void on_frame() override { ++frames; }
+};
+// A hook overridden by a base class of the component's class.
+class ChainingChild : public Chaining {};
+
+TEST_F(FrameOrder, EveryOverriddenHookIsCalledEveryTimeWhateverItsBodyDoes) {
+  static_assert(engine::overridden_hooks<Chaining>() == engine::kEveryHook);
+  static_assert(engine::overridden_hooks<ChainingChild>() == engine::kEveryHook);
+  static_assert(engine::overridden_hooks<Stepper>() == engine::kEveryHook);
+  static_assert(engine::overridden_hooks<engine::Component>() == 0);
+  static_assert(engine::overridden_hooks<Sealed>() == engine::kEveryHook);
+  static_assert(engine::overridden_hooks<Private>() == engine::kFrameHook);
+  Chaining* chaining = nullptr;
+  ChainingChild* child = nullptr;
+  Sealed* sealed = nullptr;
+  Private* hidden = nullptr;
+  build([&](engine::Scene& s) {
+    chaining = &s.create_object("chaining").add_component<Chaining>();
+    child = &s.create_object("child").add_component<ChainingChild>();
+    sealed = &s.create_object("sealed").add_component<Sealed>();
+    hidden = &s.create_object("hidden").add_component<Private>();
+  });
+  frames(10, 0.02);  // one physics step a frame
+  for (Chaining* c : {chaining, static_cast<Chaining*>(child)}) {
+    EXPECT_EQ(c->frames, 10);
+    EXPECT_EQ(c->steps, 10);
+    EXPECT_EQ(c->lates, 10);
+  }
+  EXPECT_EQ(sealed->frames, 10);
+  EXPECT_EQ(sealed->lates, 10);
+  EXPECT_EQ(hidden->frames, 10);
+
+  // Off and on again: it rests meanwhile and comes back to every loop.
+  chaining->set_enabled(false);
+  frames(3, 0.02);
+  chaining->set_enabled(true);
+  frames(2, 0.02);
+  EXPECT_EQ(chaining->frames, 12);
+  EXPECT_EQ(chaining->steps, 12);
+  EXPECT_EQ(chaining->lates, 12);
+}
+
+// A component added by another's frame hook joins the loops (from its start in the next frame),
+// and one destroyed meanwhile leaves them, while the others keep their places.
+class Spawner : public engine::Component {
+ public:
+  std::vector<Chaining*> made;
+
+ protected:
+  void on_frame() override {
+    if (made.size() < 3) made.push_back(&world().create_object("made").add_component<Chaining>());
+  }
+};
+
+TEST_F(FrameOrder, ComponentsMadeByAHookJoinTheLoopsNextFrame) {
+  Spawner* spawner = nullptr;
+  Chaining* early = nullptr;
+  build([&](engine::Scene& s) {
+    early = &s.create_object("early").add_component<Chaining>();
+    spawner = &s.create_object("spawner").add_component<Spawner>();
+  });
+  frames(1);
+  ASSERT_EQ(spawner->made.size(), 1u);
+  // It starts in the next frame, as every component made at run time does.
+  EXPECT_EQ(spawner->made[0]->frames, 0);
+  EXPECT_EQ(spawner->made[0]->lates, 0);
+  world.destroy(early->object());
+  frames(3);
+  ASSERT_EQ(spawner->made.size(), 3u);
+  EXPECT_EQ(spawner->made[0]->frames, 3);
+  EXPECT_EQ(spawner->made[1]->frames, 2);
+  EXPECT_EQ(spawner->made[2]->frames, 1);
+}
