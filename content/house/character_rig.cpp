@@ -60,9 +60,11 @@ bool CharacterRig::gesture_arm(const engine::AnimatorStateInfo& s, float& pitch,
     pitch = left ? -55.0f : -55.0f + 10.0f * std::sin(a);
     roll = left ? 18.0f : 22.0f + 8.0f * std::cos(a);
   } else if (s.name == "Craft") {
-    // Both hands on the extinguisher, held out and shaking with the jet.
-    pitch = -72.0f + 2.0f * std::sin(s.normalized_time * 9.0f * kTwoPi);
-    roll = 14.0f;
+    // The right hand keeps the extinguisher at the side; the left points the hose ahead,
+    // shaking with the jet.
+    if (!left) return false;
+    pitch = -70.0f + 2.0f * std::sin(s.normalized_time * 9.0f * kTwoPi);
+    roll = 10.0f;
   } else {
     return false;
   }
@@ -76,14 +78,15 @@ void CharacterRig::update_pose(float dt) {
       animator_ = up->get_component_in_parent<engine::Animator>();
       // The arms hang below the model, which holds the hands' holder; the body is the model.
       engine::Object* model = part_ == Part::Body ? &object() : up;
-      hands_ = model->find("Hands");
+      if (part_ == Part::RightArm) hands_ = model->find("Hands");
     }
   }
   engine::Animator* a = animator_.get();
   engine::AnimatorStateInfo s;
   float target = 0;
   float phase = 0;
-  float carry = holding() ? 1.0f : 0.0f;
+  const float held = holding() ? 1.0f : 0.0f;
+  float carry = 0;
   if (a) {
     s = a->current_state(0);
     const float push = std::min(1.0f, std::fabs(a->get_float("Vertical")) * 1.3f);
@@ -99,10 +102,11 @@ void CharacterRig::update_pose(float dt) {
       phase = s.normalized_time * 2.0f * kTwoPi;
     }
     if (a->layer_count() > kCarryLayer && a->is_in_state(kCarryLayer, "Carry"))
-      carry = std::max(carry, a->get_layer_weight(kCarryLayer));
+      carry = a->get_layer_weight(kCarryLayer);
   }
   stride_ = approach(stride_, target, dt, 8.0f);
-  hold_ = approach(hold_, carry, dt, 10.0f);
+  hold_ = approach(hold_, held, dt, 10.0f);
+  carry_ = approach(carry_, carry, dt, 10.0f);
   breath_ += dt;
 
   const float swing = std::sin(phase);
@@ -132,9 +136,11 @@ void CharacterRig::update_pose(float dt) {
       const bool left = part_ == Part::LeftArm;
       const float side = left ? -1.0f : 1.0f;
       const float inward = left ? 1.0f : -1.0f;  // roll that brings the hand to the middle
-      // Walking swings the arms; holding something brings both hands out to it.
-      float pitch = 28.0f * stride_ * swing * side * (1.0f - hold_) - 60.0f * hold_;
-      float roll = -6.0f * (1.0f - hold_) + 14.0f * hold_;  // they hang a little out at rest
+      // Walking swings the arms, which hang a little out at rest; a held copy keeps the right
+      // arm still, a little ahead and out; the carrying pose brings both hands out in front.
+      const float free = (1.0f - hold_) * (1.0f - carry_);
+      float pitch = 28.0f * stride_ * swing * side * free - 25.0f * hold_ - 60.0f * carry_;
+      float roll = -6.0f * free - 12.0f * hold_ + 14.0f * carry_;
       float gesture_pitch = 0, gesture_roll = 0;
       if (gesture_arm(s, gesture_pitch, gesture_roll)) {
         pitch = gesture_pitch;

@@ -1,11 +1,12 @@
 #pragma once
 // The characters' procedural poses: render poses on the body and the limbs that read the
 // animation controller and swing the legs and arms in step with the walk clip, shuffle on a
-// turn and rest on idle; reach forward in the "Pick" gesture, rap on a door in "Knock", stir in
-// "Make" and aim the extinguisher in "Craft"; and hold the arms out to the hands while something
-// is held. Something is held while a mesh is showing below the model's "Hands" holder, where the
-// held copies sit, or while the carry layer is up in its "Carry" state. Only the renderer sees
-// it; physics and game code never do.
+// turn and rest on idle; reach forward in the "Pick" gesture, rap in "Knock", stir in "Make" and
+// point the hose in "Craft". A held copy is carried in the right hand at the side, where the
+// follow camera behind the character sees it: while a mesh shows below the model's "Hands"
+// holder, which sits in that hand, the right arm holds still there. While the carry layer is up
+// in its "Carry" state, both arms hold out in front instead. Only the renderer sees it; physics
+// and game code never do.
 
 #include "engine/animation.h"
 #include "engine/object.h"
@@ -14,8 +15,9 @@
 
 namespace content::house {
 
-// Where the held copies sit on the model: between the hands of the holding pose.
-inline constexpr glm::vec3 kHandsAt{0.0f, 1.06f, 0.5f};
+// Where the held copies sit on the model: in the right hand of the holding pose, a little out
+// from the body and ahead of it.
+inline constexpr glm::vec3 kHandsAt{0.415f, 0.85f, 0.25f};
 
 class CharacterRig : public engine::RenderPose {
  public:
@@ -27,8 +29,10 @@ class CharacterRig : public engine::RenderPose {
 
   // How much of a stride this part shows now, 0..1 (eases in and out of the walk).
   float stride() const { return stride_; }
-  // How far this part is in the holding pose, 0..1 (eases in and out).
+  // How far this arm is in the holding pose (the right arm) or the carrying pose (both), 0..1;
+  // it eases in and out.
   float hold() const { return hold_; }
+  float carry() const { return carry_; }
 
  private:
   // Whether a held thing shows in the hands now.
@@ -44,6 +48,7 @@ class CharacterRig : public engine::RenderPose {
   float stride_ = 0;
   float breath_ = 0;
   float hold_ = 0;
+  float carry_ = 0;
   float pitch_ = 0;
   float roll_ = 0;
   float lean_ = 0;

@@ -24,10 +24,11 @@ void build_corridor(HouseScene& hs) {
   engine::Object& runner = place(room, "Runner", {0, 0, 0});
   look(runner, engine::Shape::Box, {1.2f, 0.02f, 12.0f}, p.rug_blue, {0, 0.03f, 0});
 
-  // On the east wall between the niece's and the kitchen doors.
+  // On the east wall between the niece's and the kitchen doors: the bracket the fire level's
+  // extinguisher hangs on.
   engine::Object& ex = add_spot(hs, room, "Extinguisher", {r.x1 - 0.22f, 0, 0.0f}, -90);
-  look(ex, engine::Shape::Cylinder, {0.2f, 0.55f, 0}, p.red, {0, 0.9f, 0});
-  look(ex, engine::Shape::Box, {0.08f, 0.1f, 0.2f}, p.dark, {0, 1.22f, 0.06f});
+  look(ex, engine::Shape::Box, {0.22f, 0.06f, 0.12f}, p.dark, {0, 0.6f, -0.05f});
+  look(ex, engine::Shape::Box, {0.05f, 0.5f, 0.04f}, p.dark, {0, 0.85f, -0.1f});
 
   engine::Object& console =
       solid_box(room, "Console", {r.x0 + 0.25f, 0, 0.0f}, {0.4f, 0.8f, 1.2f}, p.wood_light);

@@ -56,6 +56,13 @@ struct Zone {
     Switch,
     // Markers at `points`, one after another, each shown by the player passing the one before.
     Trail,
+    // Item zones (pickItem): walking in shows the action button. PickUp offers the level's
+    // object `item`; PutDown is where the carried item goes down, at `target`; Spray is what the
+    // extinguisher is aimed at, `target`. None has a floor marker: the stage markers and the
+    // item's own sparkle show the way.
+    PickUp,
+    PutDown,
+    Spray,
   };
   Kind kind = Kind::Stage;
   const char* name = "";
@@ -69,6 +76,14 @@ struct Zone {
   std::vector<const char*> on{}, off{}, destroy{};
   // Trail: the markers' places on the floor, in world coordinates.
   std::vector<glm::vec3> points{};
+  // Item zones: the gesture the action plays there (2 "pick", 1 "knock"), the object of the
+  // level's objects group on offer (PickUp), and the zone's target, its first child.
+  int gesture = 2;
+  const char* item = nullptr;
+  At target{};
+  // Item zones: hang in the second stage of the level's specifics instead of its objects group,
+  // so they are live only once the level's item is in hand.
+  bool second_stage = false;
 };
 
 struct LevelEntry {
@@ -90,8 +105,12 @@ struct LevelEntry {
   // How high the guidance markers float over the fetch and the deliver place.
   float fetch_marker_height = 2.0f;
   float deliver_marker_height = 2.0f;
-  // Fire levels: how high over the deliver place the fire burns.
+  // Fire levels: how high over the deliver place the fire burns, and whether it burns from the
+  // start (a fire in the first stage too, which the second stage's takes over from).
   float fire_height = 1.0f;
+  bool burning_from_start = false;
+  // Builds the level's own parts in its specifics group once the stages are there.
+  void (*specifics)(HouseScene&, engine::Object& group) = nullptr;
   std::vector<Item> items;
   std::vector<Zone> zones;
   // The autoplay player's way through the level once it has started; `route_wins` when it ends
@@ -130,5 +149,19 @@ LevelEntry level_17();
 // Someone waiting for the player, built like the characters but smaller and still, in the looks
 // of character `look_index`.
 void figure(engine::Object& o, int look_index);
+// The neighbour at the front: an older lady in a cardigan, her hands held out.
+void neighbour(HouseScene& hs, engine::Object& o);
+// The family's dog, sitting, facing along +z.
+void dog(HouseScene& hs, engine::Object& o);
+
+// ---- Quests more than one level plays the same way (level_props.cpp); each fills in the
+// entry's places, items, zones and route, and leaves its start, limit and flight to the level.
+using Build = void (*)(HouseScene&, engine::Object&);
+// The pan (built by `pan`, its dish inside) from the kitchen shelf onto the oven, then the Cook
+// button.
+void cook_with_the_pan(LevelEntry& l, Build pan);
+// The thing `item` (built by `build`) from the kitchen counter out of the front door to the
+// neighbour; the player walks into `pick_zone` to take it.
+void hand_to_the_neighbour(LevelEntry& l, const char* item, Build build, const char* pick_zone);
 
 }  // namespace content::house

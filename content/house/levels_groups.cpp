@@ -25,17 +25,18 @@ glm::vec3 place_of(const HouseScene& hs, const char* spot) {
   return o ? o->position() : kStartPoint;
 }
 
-// A glowing arrow pointing down at a place, `height` over it, in a ring of rising sparks.
+// A glowing arrow pointing down at a place, `height` over it, in a ring of rising sparks. All
+// that shows is the marker's first child, "arrow", so hiding that hides the marker.
 engine::Object& marker(HouseScene& hs, engine::Object& parent, const std::string& name,
                        const char* spot, float height, engine::Color colour) {
   engine::Object& m = place(parent, name, place_of(hs, spot) + glm::vec3(0, height, 0));
-  auto& sparks = m.add_component<engine::ParticleEffect>();
+  engine::Object& arrow = m.create_child("arrow");
+  arrow.set_local_euler({180, 0, 0});
+  auto& sparks = arrow.add_component<engine::ParticleEffect>();
   sparks.kind = engine::ParticleEffect::Kind::Marker;
   sparks.color = colour;
   sparks.radius = 0.35f;
   sparks.rate = 24;
-  engine::Object& arrow = m.create_child("arrow");
-  arrow.set_local_euler({180, 0, 0});
   auto& mesh =
       look(arrow, engine::Shape::Cone, {0.35f, 0.5f, 0.35f}, make_material("marker", colour, 1.0f));
   mesh.cast_shadows = false;
@@ -85,6 +86,8 @@ void build_level_groups(HouseScene& hs, engine::Object& catalogue_object, LevelM
     if (fields.two_stages) {
       engine::Object& first = place(specifics, "Stage1", glm::vec3(0.0f));
       marker(hs, first, "FetchMarker", entry.fetch, entry.fetch_marker_height, kFetchColour);
+      if (fields.fire && entry.burning_from_start)
+        fire(hs, first, entry.deliver, entry.fire_height);
       engine::Object& second = place(specifics, "Stage2", glm::vec3(0.0f));
       marker(hs, second, "DeliverMarker", entry.deliver, entry.deliver_marker_height,
              kDeliverColour);
@@ -93,6 +96,7 @@ void build_level_groups(HouseScene& hs, engine::Object& catalogue_object, LevelM
     } else {
       marker(hs, specifics, "Marker", entry.fetch, entry.fetch_marker_height, kFetchColour);
     }
+    if (entry.specifics) entry.specifics(hs, specifics);
     specifics.set_active(false);
     catalogue.*fields.Specifics = &specifics;
   }

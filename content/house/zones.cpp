@@ -1,8 +1,9 @@
 // The props and trigger zones of the levels, as their entries in the level table give them, each
-// in its level's objects group below the catalogue, so it is live only while that level is played
-// and finds the catalogue above it. Every zone has a marker effect on the floor, its child
+// in its level's objects group below the catalogue (an item zone may hang in the level's second
+// stage instead), so it is live only while that level is played and finds the catalogue above
+// it. Every level-end, stage and switch zone has a marker effect on the floor, its child
 // "particles" (the level-end and stage zones' field of that name points at it), switched off when
-// the zone has done its part.
+// the zone has done its part. An item zone's first child is its target instead.
 
 #include <algorithm>
 #include <string>
@@ -14,7 +15,9 @@
 #include "content/house/level_table.h"
 #include "engine/collider.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "player/pick_item.h"
 #include "story/level_manager.h"
 #include "story/next_particles.h"
 #include "story/objectonoff.h"
@@ -110,6 +113,27 @@ void trail(engine::Object& group, const std::string& name, const std::vector<glm
   }
 }
 
+// A pick-up, put-down or spray zone standing on the floor at `at`, its first child "target" at
+// `target`, showing the chosen character's action button.
+void item_zone(HouseScene& hs, engine::Object& parent, const Zone& z, glm::vec3 at,
+               glm::vec3 target, engine::Object* item) {
+  engine::Object& o = place(parent, z.name, at);
+  o.add_component<engine::BoxCollider>(glm::vec3(z.footprint.x, kZoneHeight, z.footprint.y),
+                                       glm::vec3(0, kZoneHeight * 0.5f, 0))
+      .set_trigger(true);
+  place(o, "target", target);
+  auto& p = o.add_component<pickItem>();
+  p.item = item;
+  p.m_Animation = z.gesture;
+  p.pickupItem = z.kind == Zone::Kind::PickUp;
+  p.placeItem = z.kind == Zone::Kind::PutDown;
+  p.throwParticles = z.kind == Zone::Kind::Spray;
+  for (engine::Object* set : hs.controls) {
+    engine::Object* button = set ? set->find("m_PickUpButton") : nullptr;
+    p.pickup.emplace_back(button ? button->get_component<engine::Button>() : nullptr);
+  }
+}
+
 // Where `at` stands, given the level's two places.
 glm::vec3 position(const At& at, const engine::Object* fetch, const engine::Object* deliver) {
   switch (at.from) {
@@ -151,7 +175,7 @@ std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, engine
 // The props and zones of one level, in its objects group. Bad content (a place the entry needs
 // is missing): say so, and that level goes without them.
 void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Object& group,
-                 engine::Object& catalogue_object) {
+                 engine::Object& catalogue_object, engine::Object* second_stage) {
   const engine::Object* fetch = entry.fetch ? hs.spot(entry.fetch) : nullptr;
   const engine::Object* deliver = entry.deliver ? hs.spot(entry.deliver) : nullptr;
   bool placed = true;
@@ -160,7 +184,10 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
       placed = false;
   };
   for (const Item& item : entry.items) check(item.at);
-  for (const Zone& z : entry.zones) check(z.at);
+  for (const Zone& z : entry.zones) {
+    check(z.at);
+    check(z.target);
+  }
   if (!placed) {
     hs.scene.world().log().write("house: level " + std::to_string(level) +
                                  " has no place for its zones");
@@ -193,6 +220,22 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
       case Zone::Kind::Trail:
         if (!z.points.empty()) trail(group, z.name, z.points);
         break;
+      case Zone::Kind::PickUp:
+      case Zone::Kind::PutDown:
+      case Zone::Kind::Spray: {
+        engine::Object* item = z.item ? group.find(z.item) : nullptr;
+        if (z.item && !item)
+          hs.scene.world().log().write("house: level " + std::to_string(level) + " has no " +
+                                       z.item + " to offer");
+        engine::Object* parent = z.second_stage ? second_stage : &group;
+        if (!parent) {
+          hs.scene.world().log().write("house: level " + std::to_string(level) +
+                                       " has no second stage for " + z.name);
+          break;
+        }
+        item_zone(hs, *parent, z, at, position(z.target, fetch, deliver), item);
+        break;
+      }
     }
   }
   for (auto& [z, onoff] : switches) {
@@ -212,9 +255,13 @@ void build_zones(HouseScene& hs) {
     return;
   }
   for (int n = 1; n <= kLevelCount; ++n) {
-    engine::Object* group = (catalogue->*LevelManager::level(n)->Objects).get();
+    const LevelManager::Level& fields = *LevelManager::level(n);
+    engine::Object* group = (catalogue->*fields.Objects).get();
     if (!group) continue;
-    build_level(hs, n, level_table()[static_cast<std::size_t>(n - 1)], *group, *object);
+    engine::Object* specifics = (catalogue->*fields.Specifics).get();
+    engine::Object* second_stage = fields.two_stages && specifics ? specifics->child(1) : nullptr;
+    build_level(hs, n, level_table()[static_cast<std::size_t>(n - 1)], *group, *object,
+                second_stage);
   }
 }
 

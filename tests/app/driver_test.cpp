@@ -495,7 +495,11 @@ TEST_F(DriverRun, StateShowsWhatGameCodePublishes) {
                             "\"CurrentLevel\":3,\"pointer\":[1.5,0.0,-2.0]},\"gameplayCount\":2,"),
             std::string::npos)
       << out_.str();
-  // A level is being played now, but the content has no route for it.
+  // A level is being played now, but the content has no route for it (a number past the story,
+  // so no level's route ever covers it).
+  automation.provide_state(platform::Automation::kLevelState, [] {
+    return platform::StateFields{{"CurrentLevel", 99}};
+  });
   ASSERT_EQ(run("solve"), 1);
   EXPECT_EQ(err_, "line 1: solve: no route for this level\n");
 }

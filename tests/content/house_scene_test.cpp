@@ -396,7 +396,7 @@ TEST_F(HouseScene, EachCharacterHoldsItsCopiesHiddenAndItsButtonsCallIt) {
   }
 }
 
-TEST_F(HouseScene, TheRigHoldsAHeldCopyInBothHands) {
+TEST_F(HouseScene, TheRigHoldsAHeldCopyInTheRightHandAtTheSide) {
   make();
   engine::Object& me = chosen();
   me.get_component<PlayerMovement>()->m_Pan->set_active(true);
@@ -410,13 +410,14 @@ TEST_F(HouseScene, TheRigHoldsAHeldCopyInBothHands) {
     }
   }
   const glm::vec3 held = me.find("Model/Hands")->position();
-  for (const char* arm : {"Model/ArmL", "Model/ArmR"}) {
-    engine::Object& a = *me.find(arm);
-    auto* pose = a.get_component<house::CharacterRig>();
-    EXPECT_GT(pose->hold(), 0.9f);
-    const glm::vec3 hand = a.position() + me.rotation() * (pose->rotation * glm::vec3(0, -0.6f, 0));
-    EXPECT_LT(glm::distance(hand, held), 0.25f) << arm;
-  }
+  engine::Object& arm = *me.find("Model/ArmR");
+  auto* pose = arm.get_component<house::CharacterRig>();
+  EXPECT_GT(pose->hold(), 0.9f);
+  const glm::vec3 hand = arm.position() + me.rotation() * (pose->rotation * glm::vec3(0, -0.6f, 0));
+  EXPECT_LT(glm::distance(hand, held), 0.05f);
+  // Out beside the body, where a camera behind the character sees it.
+  EXPECT_GT(glm::dot(held - me.position(), me.right()), 0.35f);
+  EXPECT_EQ(me.find("Model/ArmL")->get_component<house::CharacterRig>()->hold(), 0.0f);
 }
 
 TEST_F(HouseScene, WalkingIntoAWallStopsAtItWithoutTippingOver) {

@@ -43,9 +43,14 @@ check headless-demo-scene 0 "scene MainMenu loaded at 0.00 s" out --headless --d
 # Autoplay plays the levels it has a way through, each won with its 500 coins.
 "$game" --headless --autoplay --data-dir "$data/d4" >"$data/out" 2>"$data/err" </dev/null
 rc=$?
-if [ "$rc" -ne 0 ] || ! grep -qx "autoplay: playing the levels the built-in player has a way through: 15, 16" "$data/out" ||
-  ! grep -qE "^level 15: won, [0-9]+\.[0-9] s, 500 coins$" "$data/out" ||
-  ! grep -qE "^level 16: won, [0-9]+\.[0-9] s, 1000 coins$" "$data/out"; then
+won=0
+coins=0
+for level in 1 2 3 4 5 6 7 8 9 15 16; do
+  coins=$((coins + 500))
+  grep -qE "^level $level: won, [0-9]+\.[0-9] s, $coins coins$" "$data/out" && won=$((won + 1))
+done
+if [ "$rc" -ne 0 ] || [ "$won" -ne 11 ] ||
+  ! grep -qx "autoplay: playing the levels the built-in player has a way through: 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16" "$data/out"; then
   echo "FAIL autoplay: exit $rc"; cat "$data/out" "$data/err"
   failures=$((failures + 1))
 fi

@@ -5,6 +5,8 @@
 #   #! args: --scene MainScene ...   extra command-line arguments for the game (first one only)
 #   #! stdin                         feed the script through standard input (--script -)
 #   #! expect-line: TEXT             standard output must hold a line that is exactly TEXT
+#   #! expect-in-order: TEXT         standard output must hold every such line, exactly, in the
+#                                    order the headers give (each after the one before)
 #   #! window                        run in a window on a virtual display (xvfb-run) instead
 #   #! expect-png: FILE              the run must leave a PNG file FILE (relative to the run's
 #                                    working directory, the fresh data dir)
@@ -71,6 +73,12 @@ esac
 while IFS= read -r line; do
   grep -qxF -- "$line" "$data/stdout" || fail "stdout lacks the line: $line"
 done < <(sed -n 's/^#! expect-line: //p' "$script")
+after=0
+while IFS= read -r line; do
+  n=$(tail -n +"$((after + 1))" "$data/stdout" | grep -nxF -m 1 -- "$line" | cut -d: -f1 || true)
+  [ -n "$n" ] || fail "stdout lacks, after its line $after, the line: $line"
+  after=$((after + n))
+done < <(sed -n 's/^#! expect-in-order: //p' "$script")
 while IFS= read -r file; do
   head -c 8 "$data/$file" 2>/dev/null | grep -q 'PNG' || fail "no PNG file $file"
 done < <(sed -n 's/^#! expect-png: //p' "$script")

@@ -25,6 +25,13 @@ expect_failure() {
 printf '#! expect-png: never.png\nframes 1\n' >"$work/no_picture.bwscript"
 expect_failure missing-picture "FAIL: no PNG file never.png" "$work/no_picture.bwscript"
 
+# A line that is there once, asked for twice in order: the second must come after the first.
+line='log: DriverTest started, greeting 0'
+printf '#! args: --scene DriverTest\n#! expect-in-order: %s\n#! expect-in-order: %s\nframes 1\nlog\n' \
+  "$line" "$line" >"$work/order.bwscript"
+expect_failure out-of-order "FAIL: stdout lacks, after its line 1, the line: $line" \
+  "$work/order.bwscript"
+
 # A PATH with the runner's tools but no xvfb-run.
 mkdir "$work/bin"
 for tool in bash env realpath mktemp rm sed head grep cat; do

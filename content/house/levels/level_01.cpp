@@ -1,5 +1,7 @@
-// Level 1, the book: from the front door to the lounge's shelf.
+// Level 1, the book: from the front door to the lounge's shelf, where one book stands pulled
+// out; taking it is the whole quest.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -13,6 +15,19 @@ LevelEntry level_01() {
   l.limit = 90;
   l.flight_offset = {7, 7, -7};
   l.fetch_marker_height = 2.6f;  // above the tall shelf
+  l.items = {
+      // Pulled half out of the second row, at chest height.
+      {.name = "Book1", .at = at_fetch({0.3f, 1.08f, 0}), .yaw = 90, .build = book_item},
+  };
+  l.zones = {
+      {.kind = Zone::Kind::PickUp,
+       .name = "BookZone",
+       .at = at_fetch({1.2f, 0, 0}),
+       .footprint = {2.0f, 2.2f},
+       .item = "Book1"},
+  };
+  l.route = {walk_to("BookZone"), tap("m_PickUpButton")};
+  l.route_wins = true;
   return l;
 }
 

@@ -1,5 +1,7 @@
-// Level 2, cooking with the pan: from the lounge to the kitchen's shelf and the oven.
+// Level 2, cooking with the sister: the pan from the kitchen shelf onto the oven, then the
+// "make" button cooks a stew in it.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -9,10 +11,9 @@ LevelEntry level_02() {
   LevelEntry l;
   l.start = kStartPoint;
   l.heading = 90;
-  l.fetch = "Shelf";
-  l.deliver = "Oven";
   l.limit = 150;
   l.flight_offset = {-7, 7, -8};
+  cook_with_the_pan(l, pan_with_stew);
   return l;
 }
 

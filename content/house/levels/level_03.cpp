@@ -1,5 +1,7 @@
-// Level 3, the pet's food: from the lawn to the kitchen's bowl and back to the dog.
+// Level 3, the pet's food: from the lawn to the kitchen's bowl and back out to the dog, who sits
+// by his kennel; the bowl goes down in front of him.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -13,6 +15,25 @@ LevelEntry level_03() {
   l.deliver = "Dog";
   l.limit = 180;
   l.flight_offset = {7, 7, -8};
+  l.items = {
+      {.name = "Bowl", .at = at_fetch(), .build = bowl_item},
+      {.name = "Dog", .at = at_deliver(), .yaw = 90, .build = dog},
+  };
+  l.zones = {
+      {.kind = Zone::Kind::PickUp,
+       .name = "BowlZone",
+       .at = at_fetch({0, 0, 0.6f}),
+       .footprint = {2.0f, 2.0f},
+       .item = "Bowl"},
+      {.kind = Zone::Kind::PutDown,
+       .name = "DogZone",
+       .at = at_deliver({1.2f, 0, 0.1f}),
+       .footprint = {2.0f, 2.0f},
+       .target = at_deliver({0.55f, 0, 0}),
+       .second_stage = true},
+  };
+  l.route = {walk_to("BowlZone"), tap("m_PickUpButton"), walk_to("DogZone"), tap("m_PickUpButton")};
+  l.route_wins = true;
   return l;
 }
 

@@ -1,6 +1,7 @@
-// Level 4, the knife: from the lounge to the kitchen counter and out to the neighbour at the front
-// door.
+// Level 4, the knife: from the lounge to the kitchen counter and out of the front door to the
+// neighbour, who waits on the path with her hands out.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -10,10 +11,9 @@ LevelEntry level_04() {
   LevelEntry l;
   l.start = {-4, 0, -1.3f};
   l.heading = 90;
-  l.fetch = "Counter";
-  l.deliver = "Neighbour";
   l.limit = 180;
   l.flight_offset = {-8, 7, -7};
+  hand_to_the_neighbour(l, "knife", knife_item, "KnifeZone");
   return l;
 }
 

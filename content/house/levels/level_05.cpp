@@ -1,5 +1,7 @@
-// Level 5, the oven fire: from the kitchen to the corridor's extinguisher and back.
+// Level 5, the oven fire: the oven burns from the start; from the kitchen to the extinguisher on
+// the corridor wall and back, where spraying it at the fire puts it out.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -13,6 +15,29 @@ LevelEntry level_05() {
   l.deliver = "Oven";
   l.limit = 150;
   l.flight_offset = {-7, 7, -8};
+  l.burning_from_start = true;
+  l.items = {
+      // Hung on its bracket on the corridor wall.
+      {.name = "fireex", .at = at_fetch({0, 0.62f, 0}), .yaw = -90, .build = extinguisher_item},
+  };
+  l.zones = {
+      {.kind = Zone::Kind::PickUp,
+       .name = "ExtinguisherZone",
+       .at = at_fetch({-1.0f, 0, 0}),
+       .footprint = {2.0f, 2.0f},
+       .item = "fireex"},
+      // In front of the oven, aimed at the flames.
+      {.kind = Zone::Kind::Spray,
+       .name = "FireZone",
+       .at = at_deliver({-1.1f, 0, 0}),
+       .footprint = {2.0f, 2.0f},
+       .gesture = 1,
+       .target = at_deliver({0, 1.0f, 0}),
+       .second_stage = true},
+  };
+  l.route = {walk_to("ExtinguisherZone"), tap("m_PickUpButton"), walk_to("FireZone"),
+             tap("m_PickUpButton")};
+  l.route_wins = true;
   return l;
 }
 

@@ -1,5 +1,7 @@
-// Level 7, pasta: from the lounge to the kitchen's shelf and the oven.
+// Level 7, pasta for the nephew and niece: from the lounge to the kitchen shelf's pan, onto the
+// oven, then the "make" button cooks the pasta in it.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -9,10 +11,9 @@ LevelEntry level_07() {
   LevelEntry l;
   l.start = kLounge.centre();
   l.heading = 90;
-  l.fetch = "Shelf";
-  l.deliver = "Oven";
   l.limit = 150;
   l.flight_offset = {-7, 7, -8};
+  cook_with_the_pan(l, pan_with_pasta);
   return l;
 }
 

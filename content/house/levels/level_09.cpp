@@ -1,6 +1,7 @@
-// Level 9, the cheese: from the top of the corridor to the kitchen counter and out to the
-// neighbour.
+// Level 9, the cheese: from the corridor to the kitchen counter and out of the front door to
+// the neighbour.
 
+#include "content/house/carried_things.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
 
@@ -10,10 +11,9 @@ LevelEntry level_09() {
   LevelEntry l;
   l.start = {0, 0, 5.6f};
   l.heading = 180;
-  l.fetch = "Counter";
-  l.deliver = "Neighbour";
   l.limit = 180;
   l.flight_offset = {-8, 7, -7};
+  hand_to_the_neighbour(l, "cheese", cheese_item, "CheeseZone");
   return l;
 }
 
