@@ -2,7 +2,7 @@
 // the locomotion needs: tag "Player" on layer 10, a capsule that slides along walls, a rigid body
 // that only turns about y, the animation controller and the walk, plus a "playerTransform" point
 // at chest height that the collision camera follows; and what the item actions need: the
-// character's PlayerMovement and the held copies between its hands (its buttons and the level
+// character's PlayerMovement and the held copies in its right hand (its buttons and the level
 // catalogue are wired by the controls and the levels).
 
 #include "content/house/characters.h"
