@@ -147,9 +147,9 @@ void spray_look(engine::Object& o) {
   auto& jet = o.add_component<engine::ParticleEffect>();
   jet.kind = engine::ParticleEffect::Kind::Spray;
   // A pale blue foam, so it shows against the white kitchen.
-  jet.color = {0.62f, 0.78f, 1.0f, 0.95f};
-  jet.rate = 110;
-  jet.size = 0.16f;
+  jet.color = {0.55f, 0.74f, 1.0f, 1.0f};
+  jet.rate = 140;
+  jet.size = 0.24f;
   jet.speed = 4.0f;
   jet.lifetime = 0.7f;
   jet.radius = 0.05f;
