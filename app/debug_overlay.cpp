@@ -13,6 +13,8 @@ namespace app {
 namespace {
 
 constexpr int kRingSegments = 24;
+// Half the arm of the cross at a target, in metres.
+constexpr float kCrossHalf = 0.15f;
 // Clip space w below this is at or behind the eye.
 constexpr float kNearW = 1e-3f;
 
@@ -117,7 +119,14 @@ void build_debug_overlay(engine::World& world, const CameraView& camera, const V
       c->debug_targets(targets);
       for (const engine::Object* t : targets) {
         ++out.links;
-        add_line(p, v.center, target_point(*t), kLinkColor, out);
+        const glm::vec3 to = target_point(*t);
+        add_line(p, v.center, to, kLinkColor, out);
+        // A small cross where the line ends, so the target shows even end on.
+        for (int axis = 0; axis < 3; ++axis) {
+          glm::vec3 d(0.0f);
+          d[axis] = kCrossHalf;
+          add_line(p, to - d, to + d, kLinkColor, out);
+        }
       }
       const std::string l = c->debug_label();
       if (!l.empty()) label += (label.empty() ? "" : ", ") + l;

@@ -4,8 +4,10 @@
 // - every live trigger volume the physics world checks: a box as its 12 edges, a sphere or a
 //   capsule as three rings; yellow, orange while something is inside;
 // - from each level zone (a behaviour on a volume's object that names what it acts on) a cyan
-//   line to each of those objects (to the centre of its first collider, else its position), and
-//   the zone's label (what sets it off) at the volume's centre.
+//   line to each of those objects (to the centre of its first collider, else its position) and a
+//   small cross there, and the zone's label (what sets it off) at the volume's centre. A
+//   pick-up, put-down or spray zone's target is its first child, where the item goes down or
+//   what the spray aims at.
 // Whatever lies behind the camera is cut off at its near plane.
 
 #include <string>

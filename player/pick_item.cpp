@@ -54,3 +54,16 @@ bool pickItem::target(glm::vec3& out) const {
   out = marker->position();
   return true;
 }
+
+void pickItem::debug_targets(std::vector<const engine::Object*>& out) const {
+  if (pickupItem && item) out.push_back(item.get());
+  const bool uses_target = pickupItem ? requirePosition : (placeItem || throwParticles);
+  if (uses_target && object().child(0)) out.push_back(object().child(0));
+}
+
+std::string pickItem::debug_label() const {
+  if (pickupItem) return "pick up: tag Player";
+  if (placeItem) return "put down: tag Player";
+  if (throwParticles) return "spray: tag Player";
+  return {};
+}

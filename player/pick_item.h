@@ -8,6 +8,7 @@
 // aims at.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -31,6 +32,10 @@ class pickItem : public engine::Component {
   bool throwParticles = false;
   // A pick-up zone also reports its target's position.
   bool requirePosition = false;
+
+  // The debug view: the item a pick-up zone offers, and the target marker the zone uses.
+  void debug_targets(std::vector<const engine::Object*>& out) const override;
+  std::string debug_label() const override;
 
   // The PlayerMovement of the last body tagged "Player" that entered; null before, or once it
   // is gone.

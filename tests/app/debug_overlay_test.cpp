@@ -16,6 +16,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/rigid_body.h"
+#include "player/pick_item.h"
 #include "story/objectonoff.h"
 #include "support/world_fixture.h"
 
@@ -80,16 +81,14 @@ TEST_F(DebugOverlayTest, OutlinesEachVolumeAndJoinsEachZoneToWhatItActsOn) {
   EXPECT_NEAR(o.labels[0].at.y, centre().y, 1.0f);
 
   // The box's outline surrounds the middle; the ball's rings lie left of it; the link runs from
-  // the zone's centre to the door, on the right, switched off as it is.
+  // the zone's centre to the door, on the right, switched off as it is, and a small cross marks
+  // the door.
   float box_left = 1e9f, box_right = -1e9f, rings_right = -1e9f;
-  int links = 0;
+  std::vector<app::OverlayLine> links;
   for (const app::OverlayLine& l : o.lines) {
     const float lo = std::min(l.a.x, l.b.x), hi = std::max(l.a.x, l.b.x);
     if (same(l.color, app::kLinkColor)) {
-      ++links;
-      EXPECT_NEAR(l.a.x, centre().x, 1.0f);
-      EXPECT_GT(l.b.x, centre().x + 100);
-      EXPECT_NEAR(l.b.y, centre().y, 1.0f);
+      links.push_back(l);
     } else if (hi < centre().x - 100) {
       rings_right = std::max(rings_right, hi);
     } else {
@@ -97,11 +96,42 @@ TEST_F(DebugOverlayTest, OutlinesEachVolumeAndJoinsEachZoneToWhatItActsOn) {
       box_right = std::max(box_right, hi);
     }
   }
-  EXPECT_EQ(links, 1);
+  ASSERT_EQ(links.size(), 4u);
+  const app::OverlayLine& link = links[0];
+  EXPECT_NEAR(link.a.x, centre().x, 1.0f);
+  EXPECT_GT(link.b.x, centre().x + 100);
+  EXPECT_NEAR(link.b.y, centre().y, 1.0f);
+  for (std::size_t i = 1; i < links.size(); ++i) {
+    const glm::vec2 middle = 0.5f * (links[i].a + links[i].b);
+    EXPECT_LT(glm::distance(middle, link.b), 1.0f);
+    EXPECT_LT(glm::distance(links[i].a, links[i].b), 30.0f);
+  }
   EXPECT_LT(box_left, centre().x - 30);
   EXPECT_GT(box_right, centre().x + 30);
   EXPECT_GT(rings_right, 0);
   EXPECT_LT(rings_right, box_left);
+}
+
+// An item zone's target is its first child: where the carried item goes down.
+TEST_F(DebugOverlayTest, APutDownZoneIsJoinedToWhereTheItemGoesDown) {
+  build([&](engine::Scene& s) {
+    engine::Object& cam = s.create_object("cam");
+    cam.set_position({0, 0, -10});
+    cam.add_component<engine::Camera>();
+    engine::Object& zone = s.create_object("Shelf");
+    zone.add_component<engine::BoxCollider>(glm::vec3(2, 2, 2)).set_trigger(true);
+    zone.create_child("Spot").set_position({-3, 0, 0});
+    zone.add_component<pickItem>().placeItem = true;
+  });
+  frames(2);
+  const app::DebugOverlay o = overlay();
+  EXPECT_EQ(o.links, 1);
+  ASSERT_EQ(o.labels.size(), 1u);
+  EXPECT_EQ(o.labels[0].text, "Shelf: put down: tag Player");
+  bool left = false;
+  for (const app::OverlayLine& l : o.lines)
+    if (same(l.color, app::kLinkColor) && l.b.x < centre().x - 100) left = true;
+  EXPECT_TRUE(left) << "a line runs to the spot on the left";
 }
 
 TEST_F(DebugOverlayTest, AVolumeWithSomethingInsideChangesColour) {
