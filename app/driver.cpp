@@ -1,12 +1,14 @@
 #include "app/driver.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <thread>
 
 #include "app/driver_report.h"
 #include "app/game.h"
@@ -16,9 +18,11 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
 #include "platform/automation.h"
+#include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 
 namespace app {
@@ -112,6 +116,14 @@ bool parse_wait(const Words& w) {
     return w.bad("wait needs seconds, not '" + w.args[0] + "'");
   if (w.out.seconds > kMaxSeconds)
     return w.bad("wait " + w.args[0] + " s is more than 24 h of game time (at most 86400 s)");
+  return true;
+}
+
+bool parse_downloads(const Words& w) {
+  if (!parse_decimal(w.args[0], 0, HUGE_VAL, w.out.seconds))
+    return w.bad("downloads needs a time-out in seconds, not '" + w.args[0] + "'");
+  if (w.out.seconds > kMaxSeconds)
+    return w.bad("downloads " + w.args[0] + " s is more than 24 h (at most 86400 s)");
   return true;
 }
 
@@ -243,6 +255,7 @@ const std::vector<Driver::Kind>& Driver::commands() {
       {"log", {Op::Log}, 0, 0, "log", nullptr, &Driver::do_log, false},
       {"events", {Op::Events}, 0, 0, "events", nullptr, &Driver::do_events, false},
       {"screenshot", {Op::Screenshot}, 1, 1, "screenshot FILE", name_only, &Driver::do_screenshot},
+      {"downloads", {Op::Downloads}, 1, 1, "downloads S", parse_downloads, &Driver::do_downloads},
   };
   return table;
 }
@@ -295,6 +308,14 @@ const std::vector<Driver::Kind>& Driver::expectations() {
        parse_expect_event,
        &Driver::do_expect_event,
        false},
+      {"link",
+       {Op::ExpectLink},
+       1,
+       1,
+       "expect link \"URL\"",
+       parse_expect_log,
+       &Driver::do_expect_link,
+       false},
   };
   return table;
 }
@@ -326,7 +347,7 @@ bool Driver::compile(const ScriptLine& line, Command& out, std::string& why) {
   const std::vector<Kind>* table = &commands();
   if (verb == "expect") {
     if (args.empty()) {
-      why = "expect what? (active, inactive, text, setting, scene, log, event)";
+      why = "expect what? (active, inactive, text, setting, scene, log, event, link)";
       return false;
     }
     table = &expectations();
@@ -338,7 +359,7 @@ bool Driver::compile(const ScriptLine& line, Command& out, std::string& why) {
   if (!kind) {
     why = table == &commands() ? "unknown command '" + verb + "'"
                                : "unknown expectation '" + args[0] +
-                                     "' (active, inactive, text, setting, scene, log, event)";
+                                     "' (active, inactive, text, setting, scene, log, event, link)";
     return false;
   }
   if (table == &expectations()) args.erase(args.begin());
@@ -624,6 +645,22 @@ bool Driver::do_screenshot(const Command& c, std::string& why) {
   return screenshot_(c.name, why);
 }
 
+bool Driver::do_downloads(const Command& c, std::string& why) {
+  // No frame runs while we wait, so the game sees the results after exactly one frame however
+  // long the network took: a scenario runs the same on a loaded machine.
+  const auto& web = game_.world().service<engine::Web>();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.seconds);
+  while (const std::size_t left = web.in_flight()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      why = std::to_string(left) + (left == 1 ? " web request" : " web requests") +
+            " still running after " + seconds_text(c.seconds) + " s";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return frame(why);
+}
+
 bool Driver::do_expect_active(const Command& c, std::string& why) {
   return expect_activity(c, true, why);
 }
@@ -668,6 +705,13 @@ bool Driver::do_expect_scene(const Command& c, std::string& why) {
 bool Driver::do_expect_log(const Command& c, std::string& why) {
   if (game_.world().log().contains(c.text)) return true;
   why = "no log line " + quoted(c.text);
+  return false;
+}
+
+bool Driver::do_expect_link(const Command& c, std::string& why) {
+  for (const auto& l : game_.links().opened())
+    if (l.url == c.text) return true;
+  why = "no link " + quoted(c.text) + " was opened";
   return false;
 }
 

@@ -22,6 +22,10 @@
 //   expect active|inactive NAME    expect text NAME "T"     expect setting KEY V
 //   expect scene NAME              expect log "L"           expect event NAME [PARAM V]
 //   screenshot FILE                a PNG of the current frame (needs a window)
+//   downloads S                    wait, in real time, until every web request started so far
+//                                  has finished (fail after S seconds), then run one frame that
+//                                  hands the results over
+//   expect link "URL"              that link was opened (accepted by the open-link call)
 //
 // Decisions the command table leaves open:
 // - The whole script is checked (words, numbers, command forms) before anything runs, so a typo
@@ -90,15 +94,17 @@ struct Command {
     ExpectScene,
     ExpectLog,
     ExpectEvent,
-    Screenshot
+    ExpectLink,
+    Screenshot,
+    Downloads
   };
   int line = 0;
   Op op = Op::State;
   std::string name;                  // NAME, KEY, FILE; the event name
-  std::string text;                  // expect text T, expect log L; the event parameter
+  std::string text;                  // expect text T, log L, link URL; the event parameter
   std::optional<std::string> value;  // expect event ... PARAM V
   long count = 0;                    // frames N; setting / expect setting V
-  double seconds = 0;                // wait S, until ... S
+  double seconds = 0;                // wait S, until ... S, downloads S
   bool flag = false;                 // until: active; ads fill: on
   float x = 0, y = 0;                // stick
   engine::Key key = engine::Key::Count;
@@ -173,6 +179,7 @@ class Driver {
   bool do_log(const Command& c, std::string& why);
   bool do_events(const Command& c, std::string& why);
   bool do_screenshot(const Command& c, std::string& why);
+  bool do_downloads(const Command& c, std::string& why);
   bool do_expect_active(const Command& c, std::string& why);
   bool do_expect_inactive(const Command& c, std::string& why);
   bool do_expect_text(const Command& c, std::string& why);
@@ -180,6 +187,7 @@ class Driver {
   bool do_expect_scene(const Command& c, std::string& why);
   bool do_expect_log(const Command& c, std::string& why);
   bool do_expect_event(const Command& c, std::string& why);
+  bool do_expect_link(const Command& c, std::string& why);
 
   Game& game_;
   FrameStep step_;

@@ -333,6 +333,15 @@ void news(const Pen& q, ImU32 col) {
   q.tri({-0.45f, 0.3f}, {-0.05f, 0.3f}, {-0.55f, 0.82f}, col);
 }
 
+// Three dots, the top and bottom ones linked to the middle one on the left.
+void share(const Pen& q, ImU32 col) {
+  q.line(-0.45f, 0, 0.45f, -0.52f, col, 0.13f);
+  q.line(-0.45f, 0, 0.45f, 0.52f, col, 0.13f);
+  q.circle(-0.45f, 0, 0.26f, col);
+  q.circle(0.45f, -0.52f, 0.26f, col);
+  q.circle(0.45f, 0.52f, 0.26f, col);
+}
+
 // ---- The loading screen's pictures: the house on its lawn by day, and at dusk.
 
 void loading_picture(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha, bool dusk) {
@@ -419,6 +428,7 @@ const std::map<std::string, Painter, std::less<>>& painters() {
       {"more", more},
       {"friends", friends},
       {"news", news},
+      {"share", share},
   };
   return all;
 }

@@ -22,11 +22,14 @@ inline constexpr const char* kLoadingFirstPicture = "loading_day";
 inline constexpr const char* kLoadingSecondPicture = "loading_dusk";
 
 // Button icons: the sound switch ("sound_on", "sound_off", set by SoundToggle), a video to
-// watch, home, and the social buttons' pictures.
+// watch, home, the social buttons' pictures, promotion and share.
 inline constexpr const char* kVideoIcon = "video";
 inline constexpr const char* kHomeIcon = "home";
 inline constexpr const char* kMoreIcon = "more";
 inline constexpr const char* kFriendsIcon = "friends";
 inline constexpr const char* kNewsIcon = "news";
+// The promotion buttons' star and the share button's three linked dots.
+inline constexpr const char* kPromoIcon = "star";
+inline constexpr const char* kShareIcon = "share";
 
 }  // namespace content

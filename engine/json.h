@@ -36,12 +36,13 @@ class JsonFields {
   void field(const char* name, double& value);
   void field(const char* name, bool& value);
   void field(const char* name, std::vector<std::string>& values);
-  // An array of records, each with its own `fields(JsonFields&)`.
+  // An array of records, each with its own `fields(JsonFields&)`. Reading returns whether the
+  // member is there as an array (an element that is not an object reads as an empty record).
   template <class R>
-  void records(const char* name, std::vector<R>& values) {
+  bool records(const char* name, std::vector<R>& values) {
     if (reading_) {
       const std::size_t n = array_size(name);
-      if (n == npos) return;
+      if (n == npos) return false;
       std::vector<R> read(n);
       for (std::size_t i = 0; i < n; ++i) {
         auto element = array_element(name, i);
@@ -57,6 +58,7 @@ class JsonFields {
         r.fields(sub);
       }
     }
+    return true;
   }
 
  private:

@@ -473,6 +473,11 @@ bool WebClient::idle() const {
   return impl_->outstanding == 0;
 }
 
+std::size_t WebClient::in_flight() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->outstanding - std::min(impl_->outstanding, impl_->finished.size());
+}
+
 bool is_web_address(std::string_view url) {
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;

@@ -89,6 +89,9 @@ class WebClient {
 
   // True when nothing is queued, running or finished but not yet delivered.
   bool idle() const;
+  // How many requests are still queued or running: finished ones, delivered or not, are not
+  // counted. Zero means the next deliver() hands over every result there will be.
+  std::size_t in_flight() const;
 
  private:
   struct Impl;

@@ -24,6 +24,8 @@ class Web : public Service {
     client_.reset();
   }
   bool idle() const { return !client_ || client_->idle(); }
+  // Requests still queued or running (see WebClient::in_flight).
+  std::size_t in_flight() const { return client_ ? client_->in_flight() : 0; }
 
   void on_frame_begin() override {
     if (client_) client_->deliver();

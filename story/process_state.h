@@ -22,6 +22,7 @@ class World;
 
 class AdsManager;
 class AppOpenManager;
+class CrossPromo;
 
 struct ProcessState {
   ::LevelState LevelState;
@@ -46,6 +47,12 @@ struct ProcessState {
     // The last app-open manager created; empty once its scene is gone.
     engine::Ref<::AppOpenManager> Instance;
   } AppOpenManager;
+
+  struct {
+    // The one live promotion feed: set by the first one created, empty until then and once it
+    // is gone.
+    engine::Ref<::CrossPromo> ins;
+  } CrossPromo;
 
   struct {
     // Success panels opened in this run, and whether the rating panel has been offered.

@@ -3,10 +3,13 @@
 //                                  or the lock (set by CLManager when the screen starts), and
 //                                  its number; a press asks setLevel for that level's index
 //   Back, MainMenu                 both back to the shop, as the level selection has it
+//   FeedNative                     the promotion feed's native-shaped icon, in the free slot
+//                                  after Level17 (invisible until its picture arrives)
 
 #include <string>
 
 #include "content/frontend/front_end_scenes.h"
+#include "content/frontend/promotions.h"
 #include "content/pictures.h"
 #include "content/ui_kit.h"
 #include "engine/scene.h"
@@ -47,6 +50,13 @@ void build_level_selection_scene(engine::Scene& scene) {
     add_label(button, "number", tag, std::to_string(i + 1), 0.04f, kWhite);
     b.add_listener(call(manager, &CLManager::setLevel, static_cast<int32_t>(i)));
   }
+
+  // The free slot after the last level: the feed's icon, drawn at its picture's own size.
+  const int free_slot = static_cast<int>(kQuestIcons.size());
+  add_feed_icon(canvas, "FeedNative",
+                {x0 + static_cast<float>(free_slot % kColumns) * (w + gap_x),
+                 y0 + static_cast<float>(free_slot / kColumns) * (h + gap_y)},
+                CrossPromotionAd::AdType::Native);
 
   add_button(canvas, "Back", {0.04f, 0.86f, 0.16f, 0.1f}, "Back", kCool, "arrow_left")
       .add_listener(call(manager, &CLManager::Back));

@@ -1,5 +1,6 @@
 // "MainMenu", the scene the game starts in. Its roots:
 //   AdsManager, AppOpenManager   advertising; the ad manager survives every later load
+//   CrossPromo                   the promotion feed, which survives every later load too
 //   InitWithDefault, analy_Iap   the analytics start-up and the device tuning
 //   mainmenuad, MenuMusic        the menu's idle ad handlers, and its music
 //   world                        the house seen from outside, hidden while the start-up bar runs
@@ -9,7 +10,10 @@
 //     loadingobj                 carries the bar's behaviour, disabled until the gate opens
 //     mainmenuCanvas             the menu (mainmenu): Score, playerButton (after 4 s), FreeCoins
 //                                with its TimeReward badge, Rateus, Exiitscreen, ToggleSound,
-//                                ResetData, more, fb, twitter, yt; and its panels WatchVideoBn
+//                                ResetData, more, fb, twitter, yt, the promotion buttons
+//                                (crosspromobtns/Farrowdale, Glimmerbay, Tansyford, one at a
+//                                time), shareText and the feed's banner FeedBanner; and its
+//                                panels WatchVideoBn
 //                                (WatchVideoBn/close), exitscreen (noexit, Exit), resetPanel
 //                                (ClosePanel)
 
@@ -17,6 +21,7 @@
 
 #include "content/ad_services.h"
 #include "content/frontend/front_end_scenes.h"
+#include "content/frontend/promotions.h"
 #include "content/house/backdrop.h"
 #include "content/pictures.h"
 #include "content/ui_kit.h"
@@ -200,6 +205,11 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
     button.add_listener(report(s.name));
   }
 
+  // Left, under the title: the promoted games one at a time, and the feed's banner when one came.
+  add_promotion_buttons(menu, {0.04f, 0.38f, 0.3f, 0.1f});
+  add_feed_icon(menu, "FeedBanner", {0.04f, 0.53f}, CrossPromotionAd::AdType::Banner);
+  add_share_button(menu, {0.39f, 0.87f, 0.15f, 0.09f});
+
   build_menu_panels(menu, m);
   menu.set_active(false);
   return menu;
@@ -210,6 +220,7 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
 void build_main_menu_scene(engine::Scene& scene) {
   engine::World& world = scene.world();
   add_ad_services(scene);
+  add_cross_promo(scene);
   scene.create_object("InitWithDefault").add_component<InitWithDefault>();
   scene.create_object("analy_Iap").add_component<analy_Iap>();
   scene.create_object("mainmenuad").add_component<mainmenuad>();

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kStoreWeb = "https://play.google.com/store";
-
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -55,10 +53,10 @@ std::optional<std::string> LinkOpener::desktop_target(const std::string& url) {
   if (starts_with_nocase(url, "market://")) {
     const std::string rest = url.substr(9);
     if (rest.compare(0, 8, "details?") == 0 && has_query_value(rest.substr(8), "id")) {
-      return std::string(kStoreWeb) + "/apps/" + rest;
+      return std::string(LinkOpener::kStoreWebPage) + "/apps/" + rest;
     }
     if (rest.compare(0, 7, "search?") == 0 && has_query_value(rest.substr(7), "q")) {
-      return std::string(kStoreWeb) + "/" + rest;
+      return std::string(LinkOpener::kStoreWebPage) + "/" + rest;
     }
   }
   return std::nullopt;

@@ -21,6 +21,9 @@ struct OpenedLink {
 
 class LinkOpener {
  public:
+  // The store's web pages: its details pages are kStoreWebPage + "/apps/details?id=" + an app id.
+  static constexpr const char* kStoreWebPage = "https://play.google.com/store";
+
   // Starts a program from an argument vector; false with `error` set if it could not start.
   using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
 

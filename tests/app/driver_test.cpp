@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/object_lookup.h"
 #include "app/script.h"
 #include "engine/settings.h"
+#include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
@@ -154,6 +157,8 @@ TEST(DriverScript, ChecksEveryCommandForm) {
       {{"expect", "event", "Level Success"}, Op::ExpectEvent},
       {{"expect", "event", "Story_Mode_Level", "Start", "3"}, Op::ExpectEvent},
       {{"screenshot", "a.png"}, Op::Screenshot},
+      {{"downloads", "5"}, Op::Downloads},
+      {{"expect", "link", "https://example.org/a b"}, Op::ExpectLink},
   };
   for (const auto& g : good) {
     SCOPED_TRACE(joined(g.words));
@@ -210,12 +215,16 @@ TEST(DriverScript, ChecksEveryCommandForm) {
        "a setting is a signed 32-bit whole number, not 'x' (usage: expect setting KEY V)"},
       {{"ads", "fill", "maybe"}, "unknown ads command 'fill maybe' (usage: ads fill on|off)"},
       {{"ad", "skip"}, "unknown ad command 'skip' (usage: ad watch|close|click)"},
-      {{"expect"}, "expect what? (active, inactive, text, setting, scene, log, event)"},
+      {{"expect"}, "expect what? (active, inactive, text, setting, scene, log, event, link)"},
       {{"expect", "visible", "x"},
-       "unknown expectation 'visible' (active, inactive, text, setting, scene, log, event)"},
+       "unknown expectation 'visible' (active, inactive, text, setting, scene, log, event, link)"},
       {{"expect", "text", "x"}, "usage: expect text NAME \"T\""},
       {{"expect", "event", "E", "param"}, "usage: expect event NAME [PARAM V]"},
       {{"state", "now"}, "usage: state"},
+      {{"downloads"}, "usage: downloads S"},
+      {{"downloads", "soon"},
+       "downloads needs a time-out in seconds, not 'soon' (usage: downloads S)"},
+      {{"expect", "link"}, "usage: expect link \"URL\""},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(joined(b.words));
@@ -369,6 +378,8 @@ TEST_F(DriverRun, EveryFailingCommandSaysWhichLineAndWhy) {
       {"ad close", "line 1: no advertisement is showing\n"},
       {"ad click", "line 1: no advertisement is showing\n"},
       {"solve", "line 1: solve: no route for this level\n"},
+      {"tap openLink\nexpect link \"https://example.com/brindlewick/\"",
+       "line 2: no link \"https://example.com/brindlewick/\" was opened\n"},
       {"screenshot shot.png", "line 1: screenshot needs a window\n"},
       {"walkto ghost", "line 1: no object named ghost\n"},
       // The whole script is checked first: the typo on line 3 fails before line 1 runs.
@@ -425,6 +436,35 @@ TEST_F(DriverRun, SettingsComeBeforeTheStartSceneAndInputsTakeOneFrame) {
       << err_;
   // One frame for `frames 1`, one for the tap.
   EXPECT_NE(out_.str().find("{\"frame\":2,"), std::string::npos) << out_.str();
+}
+
+TEST_F(DriverRun, DownloadsWaitsForTheWebAndThenRunsOneFrame) {
+  // A port that takes connections and never answers: a request to it stays in flight.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  engine::World& world = game_->world();
+
+  ASSERT_EQ(run("frames 1\ndownloads 1\n"), 0) << err_;
+  EXPECT_EQ(world.time().frame, 2u);  // nothing to wait for: just the one frame
+  auto silent = world.service<engine::Web>().get_text(
+      "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+  EXPECT_EQ(run("downloads 0.2\n"), 1);
+  EXPECT_EQ(err_, "line 1: 1 web request still running after 0.2 s\n");
+  EXPECT_EQ(world.time().frame, 2u);
+  // Closing the port resets the waiting connection: the request ends, and the frame after the
+  // wait hands the result over.
+  ::close(fd);
+  ASSERT_EQ(run("downloads 10\n"), 0) << err_;
+  EXPECT_TRUE(silent->done);
+  EXPECT_TRUE(silent->network_error);
+  EXPECT_EQ(world.time().frame, 3u);
 }
 
 TEST_F(DriverRun, LogAndEventsPrintOnlyWhatIsNew) {

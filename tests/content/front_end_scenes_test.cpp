@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "app/object_lookup.h"
+#include "content/content_options.h"
+#include "content/frontend/promotions.h"
 #include "content/pictures.h"
 #include "content/registry.h"
 #include "engine/scene.h"
@@ -24,7 +26,12 @@
 #include "services/ads_manager.h"
 #include "services/analy_iap.h"
 #include "services/app_open_manager.h"
+#include "services/cross_promo.h"
+#include "services/cross_promo_links.h"
+#include "services/cross_promotion_ad.h"
+#include "services/crosspromomanager.h"
 #include "services/init_with_default.h"
+#include "services/sharetext.h"
 #include "story/game_manager_master.h"
 #include "story/process_state.h"
 #include "support/world_fixture.h"
@@ -119,6 +126,57 @@ TEST_F(FrontEndScenes, FieldsPointAtObjectsOfTheirOwnNames) {
     ASSERT_NE(o, nullptr) << button;
     EXPECT_NE(o->get_component<engine::Button>(), nullptr) << button;
   }
+}
+
+TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {
+  world.load_scene_now("MainMenu");
+  CrossPromo* feed = ProcessState::of(world).CrossPromo.ins.get();
+  ASSERT_NE(feed, nullptr);
+  EXPECT_EQ(feed->object().name(), "CrossPromo");
+  EXPECT_EQ(feed->url, content::kDefaultFeedUrl);
+
+  // The cycler's buttons, one per promoted game with a page, each with its own link.
+  auto* cycler = world.find_object_of_type<crosspromomanager>(true);
+  ASSERT_NE(cycler, nullptr);
+  EXPECT_EQ(cycler->object().path(), "Canvas/mainmenuCanvas/crosspromobtns");
+  const std::vector<std::pair<std::string, CrossPromoLinks::Games>> promoted = {
+      {"Farrowdale", CrossPromoLinks::Games::Farrowdale},
+      {"Glimmerbay", CrossPromoLinks::Games::Glimmerbay},
+      {"Tansyford", CrossPromoLinks::Games::Tansyford}};
+  ASSERT_EQ(cycler->crosspromobtns.size(), promoted.size());
+  for (std::size_t i = 0; i < promoted.size(); ++i) {
+    engine::Object* b = cycler->crosspromobtns[i].get();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name(), promoted[i].first);
+    EXPECT_NE(b->get_component<engine::Button>(), nullptr);
+    ASSERT_NE(b->get_component<CrossPromoLinks>(), nullptr);
+    EXPECT_EQ(b->get_component<CrossPromoLinks>()->gamename, promoted[i].second);
+  }
+  engine::Object* share = find("mainmenuCanvas/shareText");
+  ASSERT_NE(share, nullptr);
+  EXPECT_NE(share->get_component<sharetext>(), nullptr);
+
+  // The feed's icons: a banner on the menu, a native one on the level selection.
+  const std::pair<const char*, CrossPromotionAd::AdType> icons[] = {
+      {"mainmenuCanvas/FeedBanner", CrossPromotionAd::AdType::Banner},
+      {"CLManager/FeedNative", CrossPromotionAd::AdType::Native}};
+  for (const auto& [path, type] : icons) {
+    if (std::string(path).rfind("CLManager", 0) == 0) world.load_scene_now("CrazyLevelScene");
+    engine::Object* o = find(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* ad = o->get_component<CrossPromotionAd>();
+    ASSERT_NE(ad, nullptr) << path;
+    EXPECT_EQ(ad->adType, type) << path;
+  }
+  // The feed survived the load; the level selection has none of its own.
+  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins.get(), feed);
+}
+
+TEST_F(FrontEndScenes, TheFeedAddressComesFromTheCommandLineWhenItNamesOne) {
+  world.service<content::ContentOptions>().feed_url = "https://feeds.example.org/promo.json";
+  world.load_scene_now("MainMenu");
+  ASSERT_NE(ProcessState::of(world).CrossPromo.ins.get(), nullptr);
+  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins->url, "https://feeds.example.org/promo.json");
 }
 
 TEST_F(FrontEndScenes, TheLevelButtonsAreLevel1ToLevel17EachWithItsOwnIcon) {

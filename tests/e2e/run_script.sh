@@ -10,20 +10,53 @@
 #   #! window                        run in a window on a virtual display (xvfb-run) instead
 #   #! expect-png: FILE              the run must leave a PNG file FILE (relative to the run's
 #                                    working directory, the fresh data dir)
+#   #! feed                          start a promotion feed server on a free loopback port
+#                                    ($BW_FEED_SERVER, serving tests/e2e/feeds) for this run only;
+#                                    "@FEED@" in the args stands for its address
 # A script named *.fail.bwscript must fail: exit code 1, with the line given by
 #   #! expect-fail: line N: why
 # on standard error.
 set -euo pipefail
 game=$(realpath "$1")
 script=$(realpath "$2")
+feed_pid=
+temp_data=
 if [ -n "${3:-}" ]; then
   data=$(realpath "$3")
 else
   data=$(mktemp -d)
-  trap 'rm -rf "$data"' EXIT
+  temp_data=$data
 fi
+cleanup() {
+  if [ -n "$feed_pid" ]; then
+    kill "$feed_pid" 2>/dev/null || true
+    wait "$feed_pid" 2>/dev/null || true
+  fi
+  if [ -n "$temp_data" ]; then rm -rf "$temp_data"; fi
+}
+trap cleanup EXIT
 
 args=$(sed -n 's/^#! args: //p' "$script" | head -n 1)
+if grep -qx '#! feed' "$script"; then
+  server=${BW_FEED_SERVER:-}
+  if [ -z "$server" ] || [ ! -x "$server" ]; then
+    echo "FAIL: a feed scenario needs the feed server: set BW_FEED_SERVER to bw_feed_server"
+    exit 1
+  fi
+  # Its standard input is ours: when this runner ends in any way, the server sees it and stops.
+  coproc FEED { exec "$server" "$(dirname "$script")/feeds"; }
+  feed_pid=$FEED_PID
+  feed_base=
+  read -r -t 10 feed_base <&"${FEED[0]}" || true
+  case $feed_base in
+    http://127.0.0.1:*) ;;
+    *)
+      echo "FAIL: the feed server did not start"
+      exit 1
+      ;;
+  esac
+  args=${args//@FEED@/$feed_base}
+fi
 source_arg=$script
 if grep -qx '#! stdin' "$script"; then source_arg=-; fi
 

@@ -42,5 +42,10 @@ expect_failure no-xvfb \
   "FAIL: a window scenario needs xvfb-run, which is not installed (scripts/deps.sh installs it)" \
   "$work/window.bwscript" PATH="$work/bin"
 
+printf '#! feed\nframes 1\n' >"$work/feed.bwscript"
+expect_failure no-feed-server \
+  "FAIL: a feed scenario needs the feed server: set BW_FEED_SERVER to bw_feed_server" \
+  "$work/feed.bwscript" BW_FEED_SERVER=
+
 [ "$failures" -eq 0 ] && echo "the scenario runner fails what it cannot check"
 exit $((failures > 0))
