@@ -174,6 +174,7 @@ std::string state_json(Game& game) {
   Json notices = Json::array();
   for (const auto& n : game.android().notices()) notices.push_back(n);
   j["notices"] = std::move(notices);
+  j["shares"] = game.android().shares().size();
   return dump(j);
 }
 

@@ -15,7 +15,8 @@
 // state: {"frame", "time" (scaled clock), "timeScale", "scenes" (loaded, in load order),
 //   "activeScene" (or null), "settings" {every stored key: value}, "levelState" {its fields, {}
 //   when no game code publishes it}, "gameplayCount" (0 when unpublished), "links" (every link
-//   opened so far), "notices" (every notice shown so far)}.
+//   opened so far), "notices" (every notice shown so far), "shares" (share screens opened so
+//   far)}.
 
 #include <string>
 

@@ -1,5 +1,3 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
 #include "story/process_state.h"
+#include "support/loopback.h"
 #include "support/world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -440,21 +439,15 @@ TEST_F(DriverRun, SettingsComeBeforeTheStartSceneAndInputsTakeOneFrame) {
 
 TEST_F(DriverRun, DownloadsWaitsForTheWebAndThenRunsOneFrame) {
   // A port that takes connections and never answers: a request to it stays in flight.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int fd = testing_support::loopback_socket(true, port);
   ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(fd, 4), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   engine::World& world = game_->world();
 
   ASSERT_EQ(run("frames 1\ndownloads 1\n"), 0) << err_;
   EXPECT_EQ(world.time().frame, 2u);  // nothing to wait for: just the one frame
-  auto silent = world.service<engine::Web>().get_text(
-      "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+  auto silent =
+      world.service<engine::Web>().get_text("http://127.0.0.1:" + std::to_string(port) + "/");
   EXPECT_EQ(run("downloads 0.2\n"), 1);
   EXPECT_EQ(err_, "line 1: 1 web request still running after 0.2 s\n");
   EXPECT_EQ(world.time().frame, 2u);
@@ -513,7 +506,7 @@ TEST_F(DriverRun, QueryAndStateLines) {
             "\"levelState\":{\"level\":false,\"failCounter\":0,\"needarrow\":true,"
             "\"bike\":false,\"vehicle\":false,\"CurrentLevel\":0,\"pointer\":[0.0,0.0,0.0]},"
             "\"gameplayCount\":0,\"links\":[\"https://example.com/brindlewick\"],"
-            "\"notices\":[\"Hello from the driver test\"]}");
+            "\"notices\":[\"Hello from the driver test\"],\"shares\":0}");
   const auto log = game_->world().log().lines();
   EXPECT_NE(std::find(log.begin(), log.end(), "Offline"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "Online"), log.end());

@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
+#include "platform/android/android_bridge.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +81,21 @@ TEST_F(FrontEndDriver, TheRatingButtonLeavesTheStorePageInState) {
       << out_.str();
   EXPECT_TRUE(logged("Check internet connection"));
   EXPECT_FALSE(logged("API LEVEL: 26")) << "a desktop has no API level to read";
+}
+
+TEST_F(FrontEndDriver, TheShareButtonOpensTheShareScreenWithNothingInIt) {
+  ASSERT_EQ(run("offline\n"
+                "tap PrivacyPolicy/AcceptPolicy\n"
+                "until mainmenuCanvas active 3\n"
+                "tap shareText\n"
+                "state\n",
+                30),
+            0)
+      << err_;
+  EXPECT_NE(out_.str().find("\"links\":[],\"notices\":[],\"shares\":1}"), std::string::npos)
+      << out_.str();
+  ASSERT_EQ(game_->android().shares().size(), 1u);
+  EXPECT_EQ(game_->android().shares()[0].text, "");
 }
 
 TEST_F(FrontEndDriver, AnAndroidDeviceLogsItsApiLevelInTheMenu) {

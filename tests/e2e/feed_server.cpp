@@ -12,7 +12,6 @@
 
 #include <httplib.h>
 #include <poll.h>
-#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/loopback.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ Rgb mix(Rgb a, Rgb b, float t) {
 // A little landscape: a sky fading to the horizon, a sun, two rolling hills and a red-roofed
 // cottage, in each shape's own colours.
 std::string picture(int w, int h, Rgb sky, Rgb hill) {
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
   const float sun_x = w * 0.78f, sun_y = h * 0.3f, sun_r = h * 0.16f;
   const float house_x = w * 0.28f, house_w = h * 0.34f, ground = h * 0.72f;
   for (int y = 0; y < h; ++y) {
@@ -65,13 +66,7 @@ std::string picture(int w, int h, Rgb sky, Rgb hill) {
       px[i + 2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
     }
   }
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-      },
-      &out, w, h, 3, px.data(), w * 3);
-  return out;
+  return testing_support::png_bytes(w, h, 3, px);
 }
 
 bool read_file(const std::string& path, std::string& out) {

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <stb/stb_image_write.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback.h"
+
 namespace {
 
 using engine::WebClient;
@@ -23,15 +21,7 @@ using engine::WebLimits;
 using engine::WebRequest;
 using Clock = std::chrono::steady_clock;
 
-std::string png(int w, int h, int comp, const std::vector<uint8_t>& pixels) {
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-      },
-      &out, w, h, comp, pixels.data(), w * comp);
-  return out;
-}
+using testing_support::png_bytes;
 
 // 3x2, every pixel different, alpha varying: a flipped or channel-swapped decode shows.
 const std::vector<uint8_t> kRgba = {
@@ -91,17 +81,17 @@ class WebTest : public ::testing::Test {
       res.set_redirect("file:///etc/hostname");
     });
     server_.Get("/picture/rgba", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(png(3, 2, 4, kRgba), "image/png");
+      res.set_content(png_bytes(3, 2, 4, kRgba), "image/png");
     });
     server_.Get("/picture/rgb", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(png(2, 2, 3, kRgb), "image/png");
+      res.set_content(png_bytes(2, 2, 3, kRgb), "image/png");
     });
     server_.Get("/picture/wide", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(png(9, 1, 3, std::vector<uint8_t>(27, 7)), "image/png");
+      res.set_content(png_bytes(9, 1, 3, std::vector<uint8_t>(27, 7)), "image/png");
     });
     // Header intact, pixel data cut off: passes the size check, fails the decode.
     server_.Get("/picture/truncated", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(png(3, 2, 4, kRgba).substr(0, 40), "image/png");
+      res.set_content(png_bytes(3, 2, 4, kRgba).substr(0, 40), "image/png");
     });
     server_.Get("/junk", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>not a picture</html>", "text/html");
@@ -259,15 +249,9 @@ TEST_F(WebTest, RefusesOtherSchemesWithoutTheNetwork) {
 
 TEST_F(WebTest, RefusedConnectionIsANetworkError) {
   // Bound but not listening: connecting is refused, and nobody else can take the port meanwhile.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int fd = testing_support::loopback_socket(false, port);
   ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  int port = ntohs(addr.sin_port);
 
   WebClient client;
   auto text = client.get_text("http://127.0.0.1:" + std::to_string(port) + "/feed");

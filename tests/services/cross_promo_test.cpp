@@ -6,10 +6,6 @@
 #include "services/cross_promo.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <stb/stb_image_write.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -34,6 +30,7 @@
 #include "platform/platform_services.h"
 #include "services/cross_promotion_ad.h"
 #include "story/process_state.h"
+#include "support/loopback.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -45,14 +42,8 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 std::string png(int w, int h) {
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3, 90);
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-      },
-      &out, w, h, 3, px.data(), w * 3);
-  return out;
+  return testing_support::png_bytes(w, h, 3,
+                                    std::vector<uint8_t>(static_cast<size_t>(w) * h * 3, 90));
 }
 
 const std::string kOwnLink = "https://play.google.com/store/apps/details?id=com.brindlewick.game";
