@@ -37,8 +37,8 @@ Rgb mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// A little landscape: a sky fading to the horizon, a sun, two rolling hills and a red-roofed
-// cottage, in each shape's own colours.
+// A little landscape: a sky fading to the horizon, a sun, two rolling hills, a red-roofed
+// cottage and a play badge, in each shape's own colours.
 std::string picture(int w, int h, Rgb sky, Rgb hill) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
   const float sun_x = w * 0.78f, sun_y = h * 0.3f, sun_r = h * 0.16f;
@@ -60,6 +60,14 @@ std::string picture(int w, int h, Rgb sky, Rgb hill) {
                         std::fabs(fx - (house_x + house_w * 0.5f)) < half;
       if (walls) c = {0.98f, 0.93f, 0.8f};
       if (roof) c = {0.82f, 0.3f, 0.24f};
+      // A round play badge: this is a game to try.
+      const float bx = w - h * 0.42f, by = h * 0.62f, br = h * 0.26f;
+      const float dx = fx - bx, dy = fy - by;
+      if (std::hypot(dx, dy) < br) {
+        c = {0.98f, 0.55f, 0.2f};
+        if (dx > -br * 0.35f && dx < br * 0.5f && std::fabs(dy) < (br * 0.5f - dx) * 0.6f)
+          c = {1, 1, 1};
+      }
       const size_t i = (static_cast<size_t>(y) * w + x) * 3;
       px[i] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
       px[i + 1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
