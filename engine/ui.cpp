@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "engine/object.h"
+#include "engine/ui_system.h"
 #include "engine/web.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -23,6 +25,26 @@ void RawPicture::set_native_size() {
   if (!texture) return;
   rect.w = static_cast<float>(texture->width) / 1280.0f;
   rect.h = static_cast<float>(texture->height) / 720.0f;
+}
+
+void Image::cross_fade_alpha(float alpha, double seconds) {
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  if (!(seconds > 0)) {
+    fade_.running = false;
+    color.a = alpha;
+    return;
+  }
+  fade_ = {true, color.a, alpha, seconds, 0};
+  world().service<UiSystem>().fade(*this);
+}
+
+bool Image::advance_fade(double dt) {
+  if (!fade_.running) return false;
+  fade_.elapsed += dt;
+  const double t = std::min(1.0, fade_.elapsed / fade_.duration);
+  color.a = fade_.from + (fade_.to - fade_.from) * static_cast<float>(t);
+  if (t >= 1.0) fade_.running = false;
+  return fade_.running;
 }
 
 float Slider::normalized() const {

@@ -69,6 +69,23 @@ class Image : public Widget {
   std::string picture;  // a name from the content's picture set; empty: a plain coloured shape
   Color color;
   float fill = 1.0f;  // 0..1, fills from the left
+
+  // Fades color.a to `alpha` over `seconds` of scaled time. The image runs the fade itself (in
+  // the animation step), so it goes on whatever becomes of whoever asked for it; a new fade
+  // replaces the one running. 0 seconds or less sets it at once.
+  void cross_fade_alpha(float alpha, double seconds);
+  bool fading() const { return fade_.running; }
+
+ private:
+  friend class UiSystem;
+  struct Fade {
+    bool running = false;
+    float from = 1, to = 1;
+    double duration = 0, elapsed = 0;
+  };
+  // Advances a running fade by `dt` scaled seconds; false once it has ended.
+  bool advance_fade(double dt);
+  Fade fade_;
 };
 
 // A downloaded picture. A touch target unless told otherwise. On an object with a Button it is the

@@ -137,4 +137,23 @@ std::optional<glm::vec2> UiSystem::held_pointer_on(const Object& object) const {
   return best->position;
 }
 
+void UiSystem::fade(Image& image) {
+  for (const Ref<Image>& f : fades_)
+    if (f.get() == &image) return;
+  fades_.emplace_back(image);
+}
+
+void UiSystem::on_animate(double dt) {
+  // Ended fades and images that are gone leave the list (order does not matter here).
+  for (std::size_t i = 0; i < fades_.size();) {
+    Image* image = fades_[i].get();
+    if (image && image->advance_fade(dt)) {
+      ++i;
+      continue;
+    }
+    fades_[i] = std::move(fades_.back());
+    fades_.pop_back();
+  }
+}
+
 }  // namespace engine

@@ -71,6 +71,11 @@ class UiSystem : public Service {
   // joystick takes a drag that starts on it.
   std::optional<glm::vec2> held_pointer_on(const Object& object) const;
 
+  // Runs an image's alpha fade (Image::cross_fade_alpha) in the animation step until it ends or
+  // the image is gone.
+  void fade(Image& image);
+  void on_animate(double dt) override;
+
  private:
   struct Pointer {
     Ref<Widget> target;
@@ -81,6 +86,7 @@ class UiSystem : public Service {
   static Button* owning_button(Widget* hit);
 
   std::map<int, Pointer> pointers_;
+  std::vector<Ref<Image>> fades_;
   std::uint64_t next_pointer_serial_ = 1;
 };
 

@@ -23,6 +23,7 @@ class World;
 class AdsManager;
 class AppOpenManager;
 class CrossPromo;
+class UsefulFunctions;
 
 struct ProcessState {
   ::LevelState LevelState;
@@ -53,6 +54,11 @@ struct ProcessState {
     // is gone.
     engine::Ref<::CrossPromo> ins;
   } CrossPromo;
+
+  struct {
+    // The house scene's quest utility, found on first use and kept while it exists.
+    engine::Ref<::UsefulFunctions> _instance;
+  } UsefulFunctions;
 
   struct {
     // Success panels opened in this run, and whether the rating panel has been offered.

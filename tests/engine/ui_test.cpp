@@ -311,6 +311,42 @@ TEST_F(UiTest, HandlersChangingTheListDuringAPress) {
   EXPECT_THAT(journal, ElementsAre("remover", "last", "late"));
 }
 
+// ---- Fades
+
+TEST_F(UiTest, AnImageFadesItsAlphaInScaledTimeWhateverBecomesOfWhoAskedForIt) {
+  engine::Image* image = nullptr;
+  build([&](engine::Scene& s) {
+    image = &add_widget<engine::Image>(s.create_object("black"), {0, 0, 1, 1});
+    image->color = {0, 0, 0, 1};
+  });
+  image->cross_fade_alpha(0, 2);
+  run_for(1);
+  EXPECT_NEAR(image->color.a, 0.5f, 0.02f);
+  // Paused, the fade stands still.
+  world.set_time_scale(0);
+  run_for(1);
+  EXPECT_NEAR(image->color.a, 0.5f, 0.02f);
+  world.set_time_scale(1);
+  run_for(1.1);
+  EXPECT_FLOAT_EQ(image->color.a, 0);
+  EXPECT_FALSE(image->fading());
+
+  // A new fade replaces the running one; none at all sets it at once; out of range is clamped.
+  image->cross_fade_alpha(1, 4);
+  run_for(1);
+  image->cross_fade_alpha(0.2f, 0);
+  run_for(1);
+  EXPECT_FLOAT_EQ(image->color.a, 0.2f);
+  image->cross_fade_alpha(7, 1);
+  run_for(1.1);
+  EXPECT_FLOAT_EQ(image->color.a, 1);
+
+  // An image that goes while it fades is let go.
+  image->cross_fade_alpha(0, 1);
+  world.destroy(image->object());
+  run_for(1);
+}
+
 // ---- Keys
 
 // Writes "<frame>:down" / "<frame>:held" for the C key as a behaviour sees it in its frame hook.
