@@ -44,6 +44,8 @@ std::string describe(const content::RouteStep& s) {
       return "wait for " + s.target + (s.active ? "" : " to go");
     case Kind::Push:
       return "push " + s.target + " to " + s.towards;
+    case Kind::WalkInto:
+      return "walk into " + s.target;
   }
   return "";
 }
@@ -201,6 +203,27 @@ class PushStep : public PlayTask {
   double progress_time_ = -1;
 };
 
+// A walk to a volume that counts its going as having arrived.
+class WalkIntoStep : public PlayTask {
+ public:
+  WalkIntoStep(Autoplayer& player, engine::Object& volume)
+      : player_(player), volume_(volume), walk_(player.walk_to(volume)) {}
+
+  State step(std::string& why) override {
+    engine::Object* v = volume_.get();
+    if (!v || v->destroying() || !v->active_in_hierarchy()) {
+      player_.set_stick({0.0f, 0.0f});
+      return State::Done;
+    }
+    return walk_->step(why);
+  }
+
+ private:
+  Autoplayer& player_;
+  engine::Ref<engine::Object> volume_;
+  std::unique_ptr<PlayTask> walk_;
+};
+
 class RouteTask : public PlayTask {
  public:
   RouteTask(Autoplayer& player, content::LevelRoute route, RouteLimits limits)
@@ -253,6 +276,11 @@ class RouteTask : public PlayTask {
         return std::make_unique<WaitStep>(player_, s, seconds);
       case Kind::WalkTo:
         if (engine::Object* o = find_named(player_.world(), s.target)) return player_.walk_to(*o);
+        why = "no object named " + s.target;
+        return nullptr;
+      case Kind::WalkInto:
+        if (engine::Object* o = find_named(player_.world(), s.target))
+          return std::make_unique<WalkIntoStep>(player_, *o);
         why = "no object named " + s.target;
         return nullptr;
       case Kind::Push: {

@@ -24,6 +24,10 @@ struct RouteStep {
     WaitFor,
     // Walk the object `target` along the floor into `towards` by walking into it from behind.
     Push,
+    // Walk the character into `target`, a volume that may go the moment it is entered (a
+    // one-shot volume removes itself, and may take the character out of play with it): done
+    // once it has arrived or the volume is gone or switched off.
+    WalkInto,
   };
   Kind kind = Kind::WaitFor;
   std::string target;
@@ -39,6 +43,12 @@ inline RouteStep walk_to(std::string place) {
   RouteStep s;
   s.kind = RouteStep::Kind::WalkTo;
   s.target = std::move(place);
+  return s;
+}
+inline RouteStep walk_into(std::string volume) {
+  RouteStep s;
+  s.kind = RouteStep::Kind::WalkInto;
+  s.target = std::move(volume);
   return s;
 }
 inline RouteStep tap(std::string button, std::string unless = {}, double seconds = 0) {

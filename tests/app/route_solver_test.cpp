@@ -68,6 +68,19 @@ class Ball : public engine::Component {
   }
 };
 
+// A one-shot volume: once the player is within 1.5 m it takes the player out of play and goes.
+class TakesThePlayer : public engine::Component {
+ protected:
+  void on_frame() override {
+    engine::Object* me = world().find_with_tag("Player");
+    if (!me) return;
+    const glm::vec3 d = me->position() - object().position();
+    if (glm::length(glm::vec2(d.x, d.z)) > 1.5f) return;
+    me->set_active(false);
+    world().destroy(object());
+  }
+};
+
 class FakeAds : public platform::AdAutomation {
  public:
   bool covering = false;
@@ -117,6 +130,9 @@ class RouteSolver : public testing_support::WorldFixture {
       ball.set_position({2, 0, 4});
       football = &ball.add_component<Ball>();
       s.create_object("net").set_position({-2, 0, 14});
+      engine::Object& tree = s.create_object("tree");
+      tree.set_position({0, 0, -6});
+      tree.add_component<TakesThePlayer>();
     });
     world.service<platform::Automation>().set_ad_hook(&ads);
   }
@@ -176,6 +192,7 @@ TEST_F(RouteSolver, StopsAtTheFirstStepThatCannotHoldAndSaysWhich) {
        "tap panel/nothing: not tappable within 1 s (no object named panel/nothing)"},
       {"walk", {content::walk_to("nowhere")}, "walk to nowhere: no object named nowhere"},
       {"push", {content::push("ball", "nowhere")}, "push ball to nowhere: no object named nowhere"},
+      {"walk into", {content::walk_into("nowhere")}, "walk into nowhere: no object named nowhere"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +200,26 @@ TEST_F(RouteSolver, StopsAtTheFirstStepThatCannotHoldAndSaysWhich) {
     EXPECT_EQ(play({c.steps, true, {}}, 10, why), PlayTask::State::Failed);
     EXPECT_EQ(why, c.why);
   }
+}
+
+TEST_F(RouteSolver, WalkingIntoAOneShotVolumeIsDoneWhenItGoesWithThePlayer) {
+  std::string why;
+  // A plain walk there fails: the character is out of play before it arrives.
+  EXPECT_EQ(play({{content::walk_to("tree")}, true, {}}, 30, why), PlayTask::State::Failed);
+  EXPECT_EQ(why, "walk to tree: no player character in the scene");
+
+  SetUp();
+  ASSERT_EQ(play({{content::walk_into("tree"), content::wait_gone("me")}, true, {}}, 30, why),
+            PlayTask::State::Done)
+      << why;
+  EXPECT_EQ(world.find("tree"), nullptr);
+  EXPECT_EQ(player.stick(), glm::vec2(0.0f));
+  // A volume that is already switched off needs no walk at all.
+  SetUp();
+  world.find("tree")->set_active(false);
+  const auto before = walker->trail.size();
+  ASSERT_EQ(play({{content::walk_into("tree")}, true, {}}, 5, why), PlayTask::State::Done);
+  EXPECT_LE(walker->trail.size(), before + 2);
 }
 
 TEST_F(RouteSolver, ALostLevelEndsTheRouteAtOnce) {
