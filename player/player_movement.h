@@ -17,6 +17,11 @@
 // Once a put-down zone has been entered, every later press puts down; once a spray zone has been
 // entered (and no put-down zone), every later press sprays. Nothing clears either within a level:
 // the house scene, and this behaviour with it, is built anew for every level.
+//
+// The quests that are walked through rather than carried by the button (the cake, the snowman,
+// the decorations, the pet's bowl, the tree, the umbrella, a trail, a success spot) are trigger
+// volumes that the character enters; their handling, keyed on the volume's tag and name, is in
+// player_movement_quests.cpp.
 
 #include <cstdint>
 
@@ -88,6 +93,28 @@ class PlayerMovement : public engine::Component, public PlayerMovementListener {
   // The completion watch: a pending pick-up or make finishes in the first step in which the base
   // layer's current state, whichever it is, has reached the threshold.
   void on_physics_step() override;
+  // The quest volumes, by the tag of the volume entered, each tested in this order:
+  //   "cakepoint"     hands on the cake: this character's Ikscript on, kake1 off, kake3,
+  //                   cake3 and cake4 on (kept)
+  //   "cakepoint2"    the cake set down: kake3, cake3 and cake4 off, kake2 on, Ikscript off
+  //                   (kept)
+  //   "UmbrellaPoint" routine Final: success 2 s later (kept; every entry starts one)
+  //   "ClimbTree"     logs "tree Detected", swaps the character for the ladder rig
+  //   "pickSnowMan"   "Head_snow" / "cap": hands up with the head (child 1) / the cap (child 0)
+  //                   of the holder tagged "snowMan", their placing marker on
+  //   "PlaceSnowMan"  hands down; "placeHead": the head on the snowman, the cap's volume on;
+  //                   "placeCap": the cap on the snowman, success
+  //   "Path"          the trail marker's next marker on
+  //   "BowlInKitchen" / "bowl"  the bowl taken / set down (the quest utility's routines)
+  //   "Decos"         "Deco1" / "Deco2": hands up with decoration 0 / 1 of the holder tagged
+  //                   "DecosOnHand", its wall marker on
+  //   "DecosOnWall"   logs the name, hands down; "decos1OnWallParticle": the first decoration
+  //                   on the wall, the second one's volume on; "decos2OnWallParticle": the
+  //                   second on the wall, success
+  //   "success"       success, and nothing after it is tested
+  // Every volume but the kept ones is removed once entered, so it acts once. A reference the
+  // scene does not have ends the handling there.
+  void on_trigger_enter(engine::Collider& other) override;
 
  private:
   struct Catalogue {
@@ -117,6 +144,22 @@ class PlayerMovement : public engine::Component, public PlayerMovementListener {
   engine::Routine showMakeItemButton();
   engine::Routine Washing();
   engine::Routine PutOutFire();
+  // The umbrella held over the snowman: 2 s, then the level's success.
+  engine::Routine Final();
+
+  // One row of the quest volumes' handling each; false ends the handling (a missing reference).
+  bool cake_picked();
+  bool cake_set_down();
+  bool climb_tree();
+  bool pick_snowman(engine::Object& volume);
+  bool place_snowman(engine::Object& volume);
+  bool next_marker(engine::Object& volume);
+  bool pick_decoration(engine::Object& volume);
+  bool hang_decoration(engine::Object& volume);
+  // The carrying pose on (layer 1 at weight 1) with child `index` of the active holder tagged
+  // `holder` shown; and off again with the holder's children 0 and 1 hidden.
+  bool hands_up(const char* holder, std::size_t index);
+  bool hands_down(const char* holder);
 
   engine::Ref<engine::Object> m_Item;
   glm::vec3 m_Position{0.0f};
