@@ -13,6 +13,7 @@
 #include "app/driver_report.h"
 #include "app/game.h"
 #include "app/object_lookup.h"
+#include "app/route_solver.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -249,6 +250,7 @@ const std::vector<Driver::Kind>& Driver::commands() {
        true,
        true},
       {"walkto", {Op::WalkTo}, 1, 1, "walkto NAME", name_only, &Driver::do_walkto},
+      {"walkinto", {Op::WalkInto}, 1, 1, "walkinto NAME", name_only, &Driver::do_walkinto},
       {"solve", {Op::Solve}, 0, 0, "solve", nullptr, &Driver::do_solve},
       {"query", {Op::Query}, 1, 1, "query NAME", name_only, &Driver::do_query},
       {"state", {Op::State}, 0, 0, "state", nullptr, &Driver::do_state, false},
@@ -602,6 +604,13 @@ bool Driver::do_walkto(const Command& c, std::string& why) {
   if (!o) return false;
   auto task = autoplayer_.walk_to(*o);
   return run_task(*task, walk_timeout, "walkto " + c.name, why);
+}
+
+bool Driver::do_walkinto(const Command& c, std::string& why) {
+  engine::Object* o = lookup(c.name, why);
+  if (!o) return false;
+  auto task = walk_into(autoplayer_, *o);
+  return run_task(*task, walk_timeout, "walkinto " + c.name, why);
 }
 
 bool Driver::do_solve(const Command&, std::string& why) {

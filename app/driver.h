@@ -16,6 +16,7 @@
 //   ad watch | ad close | ad click the showing advertisement: run to its end and close | close
 //                                  now | click it; then one frame runs
 //   walkto NAME | solve            the autoplayer walks the character there | completes the level
+//   walkinto NAME                  walks it into a volume; done once arrived or the volume goes
 //   query NAME | state             one JSON line about the object | about the game
 //   log | events                   the log lines ("log: " + line) | analytics events (one JSON
 //                                  line each) written since the last such command
@@ -82,6 +83,7 @@ struct Command {
     AdClose,
     AdClick,
     WalkTo,
+    WalkInto,
     Solve,
     Query,
     State,
@@ -173,6 +175,7 @@ class Driver {
   bool do_ads_fill(const Command& c, std::string& why);
   bool do_ad(const Command& c, std::string& why);
   bool do_walkto(const Command& c, std::string& why);
+  bool do_walkinto(const Command& c, std::string& why);
   bool do_solve(const Command& c, std::string& why);
   bool do_query(const Command& c, std::string& why);
   bool do_state(const Command& c, std::string& why);

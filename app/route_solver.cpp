@@ -117,11 +117,16 @@ class WaitStep : public TimedStep {
 // into it towards the goal; lines up again whenever the object has rolled off that line.
 class PushStep : public PlayTask {
  public:
-  PushStep(Autoplayer& player, engine::Object& object, engine::Object& goal,
+  PushStep(Autoplayer& player, engine::Object& object, engine::Object& goal, std::string unless,
            const RouteLimits& limits)
-      : player_(player), object_(object), goal_(goal), limits_(limits) {}
+      : player_(player),
+        object_(object),
+        goal_(goal),
+        unless_(std::move(unless)),
+        limits_(limits) {}
 
   State step(std::string& why) override {
+    if (!unless_.empty() && active(player_.world(), unless_)) return finish(State::Done);
     engine::Object* me = player_.player();
     engine::Object* object = object_.get();
     engine::Object* goal = goal_.get();
@@ -196,6 +201,7 @@ class PushStep : public PlayTask {
   Autoplayer& player_;
   engine::Ref<engine::Object> object_;
   engine::Ref<engine::Object> goal_;
+  std::string unless_;
   enum class Phase { LineUp, Face, Drive };
   RouteLimits limits_;
   Phase phase_ = Phase::LineUp;
@@ -280,13 +286,13 @@ class RouteTask : public PlayTask {
         return nullptr;
       case Kind::WalkInto:
         if (engine::Object* o = find_named(player_.world(), s.target))
-          return std::make_unique<WalkIntoStep>(player_, *o);
+          return walk_into(player_, *o);
         why = "no object named " + s.target;
         return nullptr;
       case Kind::Push: {
         engine::Object* o = find_named(player_.world(), s.target);
         engine::Object* goal = find_named(player_.world(), s.towards);
-        if (o && goal) return std::make_unique<PushStep>(player_, *o, *goal, limits_);
+        if (o && goal) return std::make_unique<PushStep>(player_, *o, *goal, s.unless, limits_);
         why = "no object named " + (o ? s.towards : s.target);
         return nullptr;
       }
@@ -309,6 +315,10 @@ class RouteTask : public PlayTask {
 };
 
 }  // namespace
+
+std::unique_ptr<PlayTask> walk_into(Autoplayer& player, engine::Object& volume) {
+  return std::make_unique<WalkIntoStep>(player, volume);
+}
 
 std::unique_ptr<PlayTask> play_route(Autoplayer& player, content::LevelRoute route,
                                      RouteLimits limits) {

@@ -26,6 +26,10 @@ struct RouteLimits {
 // cannot (with the step in `why`) or as soon as one of the route's lost_when objects is active.
 // A pushed object is walked into along the line from its goal through it, straight, so a route
 // first walks the character near it.
+// Walks the character into `volume` as a route's WalkInto step does: done once it has arrived or
+// the volume is gone or switched off, whatever became of the character.
+std::unique_ptr<PlayTask> walk_into(Autoplayer& player, engine::Object& volume);
+
 std::unique_ptr<PlayTask> play_route(Autoplayer& player, content::LevelRoute route,
                                      RouteLimits limits = {});
 

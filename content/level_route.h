@@ -22,7 +22,9 @@ struct RouteStep {
     Tap,
     // Wait until `target` is active (or, with `active` false, inactive).
     WaitFor,
-    // Walk the object `target` along the floor into `towards` by walking into it from behind.
+    // Walk the object `target` along the floor into `towards` by walking into it from behind;
+    // when `unless` is set, the step is also done once that object is active (the ball is in:
+    // the success burst shows).
     Push,
     // Walk the character into `target`, a volume that may go the moment it is entered (a
     // one-shot volume removes itself, and may take the character out of play with it): done
@@ -31,7 +33,7 @@ struct RouteStep {
   };
   Kind kind = Kind::WaitFor;
   std::string target;
-  std::string unless;   // Tap
+  std::string unless;   // Tap, Push
   std::string towards;  // Push
   bool active = true;   // WaitFor
   // Seconds of frame time the step may take before the route counts as stuck; 0 for the
@@ -71,11 +73,12 @@ inline RouteStep wait_gone(std::string object, double seconds = 0) {
   s.active = false;
   return s;
 }
-inline RouteStep push(std::string object, std::string towards) {
+inline RouteStep push(std::string object, std::string towards, std::string unless = {}) {
   RouteStep s;
   s.kind = RouteStep::Kind::Push;
   s.target = std::move(object);
   s.towards = std::move(towards);
+  s.unless = std::move(unless);
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "content/house/character_controller.h"
 #include "engine/render.h"
@@ -28,6 +29,18 @@ bool shows_mesh(const engine::Object& o) {
 
 float approach(float value, float target, float dt, float rate) {
   return value + (target - value) * std::min(1.0f, dt * rate);
+}
+
+// The shortest turn that takes direction `a` onto direction `b` (both of length 1).
+glm::quat turn_between(glm::vec3 a, glm::vec3 b) {
+  const float d = glm::dot(a, b);
+  if (d < -0.9999f) return glm::angleAxis(kPi, glm::vec3(1, 0, 0));
+  const glm::vec3 c = glm::cross(a, b);
+  return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
+}
+
+bool climbing(const std::string& state) {
+  return state == "ClimbUp" || state == "ClimbDown";
 }
 
 }  // namespace
@@ -71,6 +84,33 @@ bool CharacterRig::gesture_arm(const engine::AnimatorStateInfo& s, float& pitch,
   return true;
 }
 
+glm::quat CharacterRig::reach(const engine::Animator& a, const glm::quat& pose) const {
+  const engine::IkGoalState& goal =
+      a.ik_goal(part_ == Part::LeftArm ? engine::IkGoal::LeftHand : engine::IkGoal::RightHand);
+  const engine::Object* model = object().parent();
+  if (goal.position_weight <= 0 || !model) return pose;
+  // In the model's frame, where the arm hangs from its shoulder along -y.
+  const glm::vec3 to = model->inverse_transform_point(goal.position) - object().local_position();
+  if (glm::length(to) < 1e-4f) return pose;
+  const glm::quat aim = turn_between({0, -1, 0}, glm::normalize(to));
+  return glm::slerp(pose, aim, goal.position_weight);
+}
+
+glm::quat CharacterRig::look(const engine::Animator& a) const {
+  const engine::LookAtState& at = a.look_at();
+  const engine::Object* model = object().parent();
+  if (at.weight <= 0 || !model) return glm::quat(1, 0, 0, 0);
+  const glm::vec3 to = model->inverse_transform_point(at.position) - object().local_position();
+  if (glm::length(to) < 1e-4f) return glm::quat(1, 0, 0, 0);
+  const glm::vec3 d = glm::normalize(to);
+  // A neck turns only so far.
+  const float yaw = std::clamp(std::atan2(d.x, d.z), -1.1f, 1.1f);
+  const float pitch = std::clamp(-std::asin(std::clamp(d.y, -1.0f, 1.0f)), -0.6f, 0.6f);
+  const glm::quat turn =
+      glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0));
+  return glm::slerp(glm::quat(1, 0, 0, 0), turn, at.weight);
+}
+
 void CharacterRig::update_pose(float dt) {
   if (!looked_) {
     looked_ = true;
@@ -100,6 +140,10 @@ void CharacterRig::update_pose(float dt) {
     } else if (s.name == "TurnRight" || s.name == "TurnLeft") {
       target = 0.3f;
       phase = s.normalized_time * 2.0f * kTwoPi;
+    } else if (climbing(s.name)) {
+      // One rung a pass of the climbing clip; down is the same steps the other way.
+      target = 1.0f;
+      phase = (s.name == "ClimbUp" ? 1.0f : -1.0f) * s.normalized_time * kTwoPi;
     }
     if (a->layer_count() > kCarryLayer && a->is_in_state(kCarryLayer, "Carry"))
       carry = a->get_layer_weight(kCarryLayer);
@@ -128,9 +172,14 @@ void CharacterRig::update_pose(float dt) {
     case Part::LeftLeg:
     case Part::RightLeg: {
       const float side = part_ == Part::LeftLeg ? 1.0f : -1.0f;
-      rotation = glm::angleAxis(glm::radians(32.0f * stride_ * swing * side), glm::vec3(1, 0, 0));
+      // A climber lifts each knee to the next rung instead of swinging the leg back.
+      const float angle = climbing(s.name) ? -20.0f - 25.0f * swing * side : 32.0f * swing * side;
+      rotation = glm::angleAxis(glm::radians(angle * stride_), glm::vec3(1, 0, 0));
       break;
     }
+    case Part::Head:
+      rotation = a ? look(*a) : glm::quat(1, 0, 0, 0);
+      break;
     case Part::LeftArm:
     case Part::RightArm: {
       const bool left = part_ == Part::LeftArm;
@@ -145,11 +194,16 @@ void CharacterRig::update_pose(float dt) {
       if (gesture_arm(s, gesture_pitch, gesture_roll)) {
         pitch = gesture_pitch;
         roll = gesture_roll;
+      } else if (climbing(s.name)) {
+        // Hand over hand up the rails.
+        pitch = -150.0f + 22.0f * swing * side;
+        roll = 8.0f;
       }
       pitch_ = approach(pitch_, pitch, dt, 14.0f);
       roll_ = approach(roll_, roll, dt, 14.0f);
       rotation = glm::angleAxis(glm::radians(pitch_), glm::vec3(1, 0, 0)) *
                  glm::angleAxis(glm::radians(roll_ * inward), glm::vec3(0, 0, 1));
+      if (a) rotation = reach(*a, rotation);
       break;
     }
   }

@@ -45,6 +45,7 @@ engine::Object& build_model(engine::Object& character, const CharacterLook& c, H
 
   engine::Object& head = model.create_child("Head");
   head.set_local_position({0, 1.6f, 0});
+  head.add_component<CharacterRig>(CharacterRig::Part::Head);
   look(head, Shape::Sphere, glm::vec3(0.38f), c.skin);
   for (float x : {-0.07f, 0.07f})
     look(head, Shape::Sphere, glm::vec3(0.06f), c.eyes, {x, 0.03f, 0.17f});

@@ -35,6 +35,15 @@ engine::MeshRenderer& look(engine::Object& o, engine::Shape shape, glm::vec3 siz
   return r;
 }
 
+void floor_sparks(engine::Object& o, engine::Color colour, float radius) {
+  auto& sparks = o.add_component<engine::ParticleEffect>();
+  sparks.kind = engine::ParticleEffect::Kind::Marker;
+  sparks.color = colour;
+  sparks.radius = radius;
+  sparks.rate = 30;
+  sparks.size = 0.1f;
+}
+
 void make_solid(engine::Object& o, glm::vec3 size, float lift) {
   o.set_layer(kWallLayer);
   o.add_component<engine::BoxCollider>(size, glm::vec3(0, lift + size.y * 0.5f, 0));

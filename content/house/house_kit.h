@@ -45,6 +45,9 @@ void build_floor(HouseScene& hs, const std::string& name, float x0, float z0, fl
 // The room group `name` under "House", standing at `middle`, registered in hs.rooms.
 engine::Object& room_group(HouseScene& hs, const std::string& name, glm::vec3 middle);
 
+// A ring of rising sparks on the floor under `o`, `radius` across: a place to go.
+void floor_sparks(engine::Object& o, engine::Color colour, float radius);
+
 // A named place under `parent`, registered in hs.spots.
 engine::Object& add_spot(HouseScene& hs, engine::Object& parent, const std::string& name,
                          glm::vec3 at, float yaw = 0);

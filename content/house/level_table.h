@@ -71,8 +71,9 @@ struct Zone {
   glm::vec2 footprint{2.4f, 2.4f};
   // End: anyone on the player's layer ends the level, not only a body tagged "Player".
   bool by_layer = false;
-  // Switch: objects by path, below the level's objects group ("Key", "KeyPickup/particles") or
-  // else below the catalogue ("m_l15Specifics").
+  // Switch: objects by path, below the level's objects group ("Key", "KeyPickup/particles"),
+  // else below the catalogue ("m_l15Specifics"), else from a root of the scene
+  // ("FirstChoice/Model/Hands/Umbrella").
   std::vector<const char*> on{}, off{}, destroy{};
   // Trail: the markers' places on the floor, in world coordinates.
   std::vector<glm::vec3> points{};
@@ -113,6 +114,9 @@ struct LevelEntry {
   void (*specifics)(HouseScene&, engine::Object& group) = nullptr;
   std::vector<Item> items;
   std::vector<Zone> zones;
+  // Ties the level's props and zones to the behaviours that use them (the quest utility's
+  // fields, a path's events) once all of them are built in `group`; null for none.
+  void (*wire)(HouseScene&, engine::Object& group) = nullptr;
   // The autoplay player's way through the level once it has started; `route_wins` when it ends
   // with the level won.
   std::vector<RouteStep> route;

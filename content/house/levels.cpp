@@ -1,7 +1,7 @@
-// The level catalogue of the house: its object (which also holds the goal mouth, so a ball rolled
-// in wins), its references into the house and the interface, the success burst, each level's
-// time limit, the heading the characters start with, and the per-level groups and opening
-// flights built in the other levels_ files, all from the level table.
+// The level catalogue of the house: its object (the football's goal is level 10's own, so the
+// catalogue carries no goal mouth of its own), its references into the house and the interface, the
+// success burst, each level's time limit, the heading the characters start with, and the per-level
+// groups and opening flights built in the other levels_ files, all from the level table.
 
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "engine/settings.h"
 #include "engine/world.h"
 #include "player/player_movement.h"
+#include "player/useful_functions.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
@@ -61,11 +62,6 @@ void build_levels(HouseScene& hs) {
   engine::Object& object = hs.scene.create_object("LevelManager");
   object.add_component<engine::AudioSource>();
   auto& catalogue = object.add_component<LevelManager>();
-  // The goal mouth, between the posts and under the bar.
-  object
-      .add_component<engine::BoxCollider>(glm::vec3(3.7f, 1.7f, 1.2f),
-                                          kGoal + glm::vec3(0, 0.85f, 0.7f))
-      .set_trigger(true);
 
   const int count = ProcessState::of(world).gameplay.count;
   const int chosen = count >= 0 && count <= 2 ? count : 0;
@@ -74,6 +70,9 @@ void build_levels(HouseScene& hs) {
   for (engine::Object* c : hs.characters)
     if (auto* movement = c ? c->get_component<PlayerMovement>() : nullptr)
       movement->levelManager = &catalogue;
+  // So does the quest utility.
+  if (auto* quests = hs.game_manager->get_component<UsefulFunctions>())
+    quests->levelManager = &catalogue;
   catalogue.m_GameManager = hs.game_manager;
   catalogue.m_CFPP = hs.touch_controls;
   catalogue.SuccessAudio = world.service<engine::Audio>().clip("SuccessAudio");

@@ -3,6 +3,7 @@
 #include "content/house/house_parts.h"
 #include "content/house/house_scene.h"
 #include "content/house/nav.h"
+#include "content/house/quest_kit.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "frontend/gameplay_readout.h"
@@ -42,6 +43,7 @@ void build_house_core(engine::Scene& scene) {
 void build_main_scene(engine::Scene& scene) {
   house::HouseScene hs(scene);
   build_core(hs);
+  house::build_quest_hands(hs);
   house::build_house_ui(hs);
   house::build_levels(hs);
   house::build_zones(hs);

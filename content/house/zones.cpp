@@ -15,6 +15,7 @@
 #include "content/house/level_table.h"
 #include "engine/collider.h"
 #include "engine/render.h"
+#include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "player/pick_item.h"
@@ -44,12 +45,7 @@ constexpr float kChestHeight = 0.9f;
 // The ring of sparks on the floor that marks a zone, the zone's child "particles".
 engine::Object& floor_marker(engine::Object& z, float radius, engine::Color colour) {
   engine::Object& marker = place(z, "particles", z.position() + glm::vec3(0, 0.05f, 0));
-  auto& sparks = marker.add_component<engine::ParticleEffect>();
-  sparks.kind = engine::ParticleEffect::Kind::Marker;
-  sparks.color = colour;
-  sparks.radius = radius;
-  sparks.rate = 30;
-  sparks.size = 0.1f;
+  floor_sparks(marker, colour, radius);
   return marker;
 }
 
@@ -151,10 +147,12 @@ bool needs(const At& at, At::From from) {
   return at.from == from;
 }
 
-// An object of the level by path: below its objects group, else below the catalogue.
+// An object of the level by path: below its objects group, else below the catalogue, else from
+// a root of the scene (what the characters carry).
 engine::Object* part(engine::Object& group, engine::Object& catalogue_object, const char* path) {
   if (engine::Object* o = group.find(path)) return o;
-  return catalogue_object.find(path);
+  if (engine::Object* o = catalogue_object.find(path)) return o;
+  return group.scene() ? group.scene()->find(path) : nullptr;
 }
 
 std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, engine::Object& group,
@@ -243,6 +241,7 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
     onoff->objectoff = parts(hs, level, group, catalogue_object, z->off);
     onoff->objectdestroy = parts(hs, level, group, catalogue_object, z->destroy);
   }
+  if (entry.wire) entry.wire(hs, group);
 }
 
 }  // namespace

@@ -257,6 +257,16 @@ TEST_F(RouteSolver, ABallThatDoesNotMoveIsStuck) {
   EXPECT_EQ(why, "push ball to net: it comes no closer (10.8 m to go)");
 }
 
+TEST_F(RouteSolver, APushIsDoneOnceWhatItWaitsForShowsWhereverTheBallIs) {
+  football->pinned = true;
+  auto task = app::play_route(player, {{content::push("ball", "net", "prize")}, true, {}});
+  std::string why;
+  EXPECT_EQ(testing_support::run_task(world, *task, 2, why), PlayTask::State::Running);
+  prize->set_active(true);
+  ASSERT_EQ(testing_support::run_task(world, *task, 1, why), PlayTask::State::Done) << why;
+  EXPECT_EQ(player.stick(), glm::vec2(0.0f));
+}
+
 // Routes come from the content; only those that play their level to the end count as solvable,
 // and `solve` plays the one of the level the game shows.
 TEST_F(RouteSolver, TheAutoplayerPlaysTheRouteOfTheCurrentLevel) {

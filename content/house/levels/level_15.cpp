@@ -56,7 +56,13 @@ LevelEntry level_15() {
        .off = {"m_l15Specifics", "KeyPickup/particles"},
        .destroy = {"Key"}},
   };
-  l.route = {walk_to("KeyPickup"), walk_to("NieceDoorZone")};
+  // Back along the trail: each marker the character reaches lights the next and goes.
+  l.route = {walk_to("KeyPickup"),
+             walk_into("KeyTrail/Path1"),
+             walk_into("KeyTrail/Path2/nextParticles"),
+             walk_into("KeyTrail/Path3/nextParticles"),
+             walk_into("KeyTrail/Path4/nextParticles"),
+             walk_to("NieceDoorZone")};
   l.route_wins = true;
   return l;
 }

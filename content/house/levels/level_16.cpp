@@ -1,13 +1,20 @@
-// Level 16, the friend's diamond: from the porch, where she waits, to the kitchen counter and
-// back. Taking the diamond wakes the zone in front of her.
+// Level 16, the friend's diamond: from the porch to the kitchen counter and back out to her; she
+// walks up from the street meanwhile and waits on the step before the porch. Taking the diamond
+// wakes the zone in front of her.
 
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
+#include "content/house/quest_kit.h"
+#include "platform/pathmover/path_mover.h"
 
 namespace content::house {
 
 namespace {
+
+// Where her walk begins, down the street to the west, and where she turns up the path.
+constexpr glm::vec3 kFriendFrom{-12.0f, 0, -14.6f};
+constexpr glm::vec3 kFriendTurn{0.0f, 0, -14.6f};
 
 void diamond(HouseScene&, engine::Object& o) {
   const MaterialRef shine = make_material("diamond", {0.6f, 0.95f, 1.0f, 1}, 0.8f);
@@ -18,8 +25,16 @@ void diamond(HouseScene&, engine::Object& o) {
   look(point, engine::Shape::Cone, {0.2f, 0.1f, 0.2f}, shine);
 }
 
-void friend_figure(HouseScene&, engine::Object& o) {
+// She comes along the street and up the front path to wait on the step before the porch,
+// facing the house.
+void friend_figure(HouseScene& hs, engine::Object& o) {
   figure(o, 1);
+  auto& path = o.add_component<platform::PathMover>();
+  path.waypoints = {kFriendFrom, kFriendTurn, o.position()};
+  path.speed = 0.9f;
+  path.face_travel = true;
+  o.add_component<StrideBob>();
+  (void)hs;
 }
 
 }  // namespace
