@@ -372,9 +372,9 @@ void AdsManager::on_app_pause(bool paused) {
     }
     return;
   }
-  // Without a live AppOpenManager a resume writes nothing beyond the two lines above.
-  AppOpenManager* app_open = ProcessState::of(world()).AppOpenManager.Instance.get();
-  if (paused || !app_open) return;
+  // Until an AppOpenManager has been created a resume writes nothing beyond the two lines above;
+  // after that, app-open advertisements go on whatever scene is loaded.
+  if (paused || !ProcessState::of(world()).AppOpenManager.created) return;
   log("ShowOpenAd");
-  app_open->ShowAdIfReady();
+  AppOpenManager::ShowAdIfReady(world());
 }

@@ -15,15 +15,17 @@ platform::AdMediation* sdk_of(engine::World& world) {
 }  // namespace
 
 void AppOpenManager::on_created() {
-  ProcessState::of(world()).AppOpenManager.Instance = this;
+  auto& state = ProcessState::of(world()).AppOpenManager;
+  state.Instance = this;
+  state.created = true;
 }
 
 void AppOpenManager::on_start() {
   if (platform::AdMediation* ads = sdk_of(world())) ads->load_app_open(AppOpenAdUnitId);
 }
 
-void AppOpenManager::ShowAdIfReady() {
-  platform::AdMediation* ads = sdk_of(world());
+void AppOpenManager::ShowAdIfReady(engine::World& world) {
+  platform::AdMediation* ads = sdk_of(world);
   if (!ads) return;
   if (ads->is_app_open_ready(AppOpenAdUnitId))
     ads->show_app_open(AppOpenAdUnitId);

@@ -1,7 +1,8 @@
 #pragma once
 // The app-open advertisement: loaded when its object starts, shown by the ad manager on a return
 // from the background that none of our own advertisements caused. The last one created is the
-// process state's AppOpenManager.Instance, a handle that reads empty once its scene is gone.
+// process state's AppOpenManager.Instance, a handle that reads empty once its scene is gone;
+// showing needs nothing but the unit, so app-open advertisements go on after the menu unloads.
 
 #include "engine/component.h"
 
@@ -11,8 +12,8 @@ class AppOpenManager : public engine::Component {
   static constexpr const char* AppOpenAdUnitId = "7c41e09b3fa25d68";
 
   // Shows the app-open advertisement if the SDK has one ready, otherwise asks for one. Nothing
-  // without an SDK.
-  void ShowAdIfReady();
+  // without an SDK. Reads no field of a manager, so it is safe after its scene is gone.
+  static void ShowAdIfReady(engine::World& world);
 
  protected:
   // Becomes Instance: no duplicate check, no survival across scene loads.

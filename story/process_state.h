@@ -47,6 +47,9 @@ struct ProcessState {
   struct {
     // The last app-open manager created; empty once its scene is gone.
     engine::Ref<::AppOpenManager> Instance;
+    // Whether one has been created in this run: from then on a plain return from the background
+    // may show an app-open advertisement, in any scene.
+    bool created = false;
   } AppOpenManager;
 
   struct {

@@ -525,21 +525,25 @@ TEST_F(AdsManagerTest, WithoutAnAppOpenManagerAReturnWritesOnlyTheTwoLines) {
   EXPECT_EQ(ads.loads(AdFormat::AppOpen), 0);
 }
 
-// The app-open manager lives with its scene: once the scene is gone, the handle to it reads
-// empty and a return from the background shows and asks for nothing.
-TEST_F(AdsManagerTest, TheAppOpenAdvertisementEndsWithTheSceneOfItsManager) {
+// The app-open manager lives with its scene, but showing needs only the unit: once the menu is
+// gone the handle reads empty and a plain return from the background still shows the
+// advertisement (and asks for one when none is ready).
+TEST_F(AdsManagerTest, TheAppOpenAdvertisementOutlivesTheSceneOfItsManager) {
   start();
   world.load_scene_now("Level", [](engine::Scene&) {});
   frames(1);
   ASSERT_EQ(world.find("AppOpen"), nullptr);
   EXPECT_FALSE(ProcessState::of(world).AppOpenManager.Instance);
   ads.set_ready(AdFormat::AppOpen, true);
-  const std::size_t calls = ads.calls.size();
   std::size_t mark = world.log().size();
   background_and_return();
-  EXPECT_EQ(ads.shows(AdFormat::AppOpen), 0);
-  EXPECT_EQ(ads.calls.size(), calls);
-  EXPECT_EQ(log_since(mark), (std::vector<std::string>{"IN pause", "false", "IN pause", "false"}));
+  EXPECT_EQ(ads.shows(AdFormat::AppOpen), 1);
+  EXPECT_EQ(log_since(mark),
+            (std::vector<std::string>{"IN pause", "false", "IN pause", "false", "ShowOpenAd"}));
+  const int loads = ads.loads(AdFormat::AppOpen);
+  background_and_return();
+  EXPECT_EQ(ads.shows(AdFormat::AppOpen), 1);
+  EXPECT_EQ(ads.loads(AdFormat::AppOpen), loads + 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
   used.LevelState.pointer = glm::vec3(1, 2, 3);
   used.gameplay.count = 2;
   used.AdsManager.chk = true;
+  used.AppOpenManager.created = true;
   used.RatingPrompt.successes = 4;
   used.RatingPrompt.offered = true;
   first.reset();
@@ -45,6 +46,7 @@ TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
   EXPECT_FALSE(fresh.AdsManager.chk);
   EXPECT_FALSE(fresh.AdsManager.instance);
   EXPECT_FALSE(fresh.AppOpenManager.Instance);
+  EXPECT_FALSE(fresh.AppOpenManager.created);
   EXPECT_EQ(fresh.RatingPrompt.successes, 0);
   EXPECT_FALSE(fresh.RatingPrompt.offered);
 }
