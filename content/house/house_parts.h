@@ -28,5 +28,6 @@ void build_game_manager(HouseScene& hs);
 void build_house_ui(HouseScene& hs);  // ui.cpp: HUD panels, start, success and failure
 void build_levels(HouseScene& hs);    // levels.cpp: the level catalogue, its groups, the opening
 void build_zones(HouseScene& hs);     // zones.cpp: each level's props and zones
+void build_passenger_point(HouseScene& hs);  // passenger.cpp: a lift wanted in the front yard
 
 }  // namespace content::house

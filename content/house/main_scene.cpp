@@ -47,6 +47,7 @@ void build_main_scene(engine::Scene& scene) {
   house::build_house_ui(hs);
   house::build_levels(hs);
   house::build_zones(hs);
+  house::build_passenger_point(hs);
 
   // The driver's `state` shows the chosen index while the house runs.
   publish_gameplay_count(scene.world());

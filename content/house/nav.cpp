@@ -58,6 +58,8 @@ NavGraph house_nav_graph() {
   // Out of the front door.
   point("porch", 0, kFrontDoor.z - 1.4f);
   point("frontYard", 0, -12.0f);
+  // Down the yard to its east end, clear below the bush.
+  point("yardEast", 11.5f, -14.6f);
   // Out of the back door, over the lawn.
   point("patio", kBackDoor.x, kBackDoor.z + 1.2f);
   point("lawnSouth", 4.0f, 11.0f);
@@ -80,6 +82,7 @@ NavGraph house_nav_graph() {
   link({"porch", "corridorSouth", "corridorLounge", "corridorMiddle", "corridorChildren",
         "corridorNorth"});
   link({"frontYard", "porch"});
+  link({"frontYard", "yardEast"});
   link({"niece", "nieceDoorIn", "corridorLounge"});
   link({"corridorChildren", "kitchenDoorIn", "kitchen", "kitchenNorth", "patio"});
   link({"kitchen", "kitchenLaundry", "laundryDoorIn", "laundry"});

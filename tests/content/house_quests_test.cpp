@@ -256,6 +256,34 @@ TEST_F(HouseQuests, TheClimberComesDownTheLadderWithTheCatInItsHands) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The pet's bowl
+
+TEST_F(HouseQuests, TheBowlSetDownBeforeThePetIsHisCueToEat) {
+  play(13);
+  engine::Object& pet = obj("Pet");
+  auto* animator = pet.get_component<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  auto& movement = *chosen().get_component<PlayerMovement>();
+  EXPECT_FALSE(quests().bowlParticles->active_self()) << "nowhere to bring it yet";
+  movement.notify_trigger_enter(*obj("BowlPickup").get_component<engine::Collider>());
+  run_for(1.2);
+  EXPECT_TRUE(quests().bowlInHand[0]->active_self());
+  movement.notify_trigger_enter(*obj("BowlDrop").get_component<engine::Collider>());
+  run_for(0.9);
+  EXPECT_TRUE(animator->is_in_state(0, "Sit"));
+  run_for(0.3);
+  EXPECT_TRUE(quests().bowlNearObject->active_self());
+  EXPECT_TRUE(animator->is_in_state(0, "Eating"));
+  // His head goes down into the bowl, drawn frame by frame.
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    app::SceneView view;
+    app::gather_scene(world, 16.0f / 9.0f, 1.0f / 60.0f, view);
+  }
+  EXPECT_LT(pet.find("head")->get_component<engine::RenderPose>()->position.y, -0.1f);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The friend
 
 TEST_F(HouseQuests, TheFriendWalksUpFromTheStreetAndWaitsBeforeThePorchFacingTheHouse) {

@@ -45,12 +45,12 @@ check headless-demo-scene 0 "scene MainMenu loaded at 0.00 s" out --headless --d
 rc=$?
 won=0
 coins=0
-for level in 1 2 3 4 5 6 7 8 9 10 11 12 14 15 16 17; do
+for level in $(seq 1 17); do
   coins=$((coins + 500))
   grep -qE "^level $level: won, [0-9]+\.[0-9] s, $coins coins$" "$data/out" && won=$((won + 1))
 done
-if [ "$rc" -ne 0 ] || [ "$won" -ne 16 ] ||
-  ! grep -qx "autoplay: playing the levels the built-in player has a way through: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17" "$data/out"; then
+if [ "$rc" -ne 0 ] || [ "$won" -ne 17 ] ||
+  ! grep -qx "autoplay: playing the levels the built-in player has a way through: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17" "$data/out"; then
   echo "FAIL autoplay: exit $rc"; cat "$data/out" "$data/err"
   failures=$((failures + 1))
 fi
