@@ -20,7 +20,8 @@ constexpr int kSlowInWindow = 8;  // this many slow ones in the window step down
 constexpr int kRoomFrames = 120;  // frames of room before a step up
 constexpr std::uint64_t kCostMemoryFrames = 1800;  // a slow rung is tried again after this, and
                                                    // twice as long after each failure
-constexpr double kVsyncBand = 0.12;  // frames within this share of the budget are held by vsync
+constexpr double kVsyncBand = 0.04;  // frames within this share of the budget are held by vsync
+constexpr int kMeasureFrames = 8;    // frames a rung stepped down to runs before it is judged
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -42,7 +43,10 @@ const std::vector<AdaptiveQuality::Level>& AdaptiveQuality::ladder() {
 }
 
 AdaptiveQuality::AdaptiveQuality(int selected_preset)
-    : cost_(ladder().size(), 0.0), cost_frame_(ladder().size(), 0), strikes_(ladder().size(), 0) {
+    : floor_(static_cast<int>(ladder().size()) - 1),
+      cost_(ladder().size(), 0.0),
+      cost_frame_(ladder().size(), 0),
+      strikes_(ladder().size(), 0) {
   set_selected_preset(selected_preset);
   rung_ = top_rung();
   settling_ = kSettleFrames;
@@ -67,6 +71,7 @@ int AdaptiveQuality::top_rung() const {
 
 void AdaptiveQuality::move_to(int rung, const char* why) {
   rung_ = std::clamp(rung, 0, static_cast<int>(ladder().size()) - 1);
+  came_down_ = false;
   reason_ = why;
   recent_.clear();
   settling_ = kSettleFrames;
@@ -92,13 +97,34 @@ bool AdaptiveQuality::add_frame(double seconds) {
   const bool vsync = held_share_ > 0.5;
   // A little over the budget is not slow yet: a display's refresh wanders by a fraction of a
   // millisecond.
-  const double slow_above = kBudget * (vsync ? 1 + kVsyncBand : 1.04);
+  const double slow_above = kBudget * (vsync ? 1.5 : 1.04);
 
   slow_in_a_row_ = seconds > slow_above ? slow_in_a_row_ + 1 : 0;
   const int window = std::min(kWindow, static_cast<int>(recent_.size()));
   const auto slow = std::count_if(recent_.end() - window, recent_.end(),
                                   [&](double s) { return s > slow_above; });
-  const int last = static_cast<int>(ladder().size()) - 1;
+  // A rung below the one that ran slow must be cheaper to be worth it (a smaller picture costs
+  // its stretching, which a software rasteriser may not win back): once it has run a while and
+  // is not, it is the floor's turn to move up, and the ladder goes back.
+  if (came_down_ && !vsync) {
+    if (static_cast<int>(recent_.size()) < kMeasureFrames) return false;  // still measuring it
+    const double cost = median(recent_);
+    const auto r = static_cast<std::size_t>(rung_);
+    const double above = rung_ > 0 ? cost_[r - 1] : 0;
+    if (above > 0 && cost >= above * 0.95) {
+      cost_[r] = cost;
+      cost_frame_[r] = frame_;
+      floor_ = rung_ - 1;
+      move_to(floor_, "the cheaper rung was no faster");
+      return true;
+    }
+    // Clearly cheaper, or nothing to compare with: judged like any other from now on.
+    if (above <= 0 || cost < above * 0.9 || static_cast<int>(recent_.size()) >= kWindow)
+      came_down_ = false;
+    else
+      return false;
+  }
+  const int last = floor_;
   if ((slow >= kSlowInWindow || slow_in_a_row_ >= kSlowInWindow / 2) && rung_ < last) {
     const std::vector<double> tail(recent_.end() - window, recent_.end());
     const double cost = median(tail);
@@ -106,13 +132,16 @@ bool AdaptiveQuality::add_frame(double seconds) {
     cost_[r] = cost;
     cost_frame_[r] = frame_;
     strikes_[r] = std::min(strikes_[r] + 1, 6);
-    // Jump straight to the best rung that should fit, by what this one costs. A display that
+    // Jump straight to the best full-size rung that should fit, by what this one costs; smaller
+    // pictures are tried one at a time (each must prove cheaper, see above). A display that
     // holds frames to its refresh hides the cost, so then one rung at a time.
+    const auto& rungs = ladder();
     int target = rung_ + 1;
-    while (!vsync && target < last &&
+    while (!vsync && target < last && rungs[static_cast<std::size_t>(target + 1)].scale > 0.999f &&
            cost * kRelativeCost[target] / kRelativeCost[rung_] > kBudget * 0.85)
       ++target;
     move_to(target, "frames ran slow");
+    came_down_ = true;
     return true;
   }
 

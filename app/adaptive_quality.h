@@ -41,7 +41,8 @@ class AdaptiveQuality {
   int rung() const { return rung_; }
   // "High", "Medium", "Low 70 %": the preset's name, with the scale once it is below 1.
   std::string describe() const;
-  // Why the last change happened: "frames ran slow" or "frames had room".
+  // Why the last change happened: "frames ran slow", "frames had room", "the cheaper rung was
+  // no faster" or "the game selected that preset".
   const std::string& reason() const { return reason_; }
 
  private:
@@ -50,6 +51,9 @@ class AdaptiveQuality {
 
   int rung_ = 0;
   int selected_ = 2;
+  // The cheapest rung worth stepping to: one found no faster than the rung above is not.
+  int floor_ = 0;
+  bool came_down_ = false;  // stepped down to this rung, not yet measured
   std::string reason_;
   // The frames since the last change (the first few after one are let go: new shadow maps and
   // programs are made then).

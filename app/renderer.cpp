@@ -556,32 +556,35 @@ void Renderer::set_shadow_sampling(GLint filter) {
 void Renderer::ensure_shadow_maps(int size, int count) {
   if (size == shadow_size_ && count == shadow_count_) return;
   release_shadow_maps();
-  for (ShadowSet& set : shadow_sets_) {
-    glGenTextures(1, &set.texture);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, set.texture);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, count, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
-    set_shadow_sampling(GL_LINEAR);
-    for (int i = 0; i < count; ++i) {
-      glGenFramebuffers(1, &set.fbo[i]);
-      glBindFramebuffer(GL_FRAMEBUFFER, set.fbo[i]);
-      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, set.texture, 0, i);
-      const GLenum none = GL_NONE;
-      glDrawBuffers(1, &none);
-      glReadBuffer(GL_NONE);
-      const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log_.write("render: shadow map unavailable, shadows are off");
-        release_shadow_maps();
-        shadow_size_ = -1;
-        return;
-      }
-    }
-  }
   shadow_size_ = size;
   shadow_count_ = count;
+}
+
+bool Renderer::make_shadow_set(ShadowSet& set) {
+  if (set.texture) return true;
+  glGenTextures(1, &set.texture);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, set.texture);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_,
+               shadow_count_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Linear filtering of a comparison texture gives a 2x2 soft tap for free.
+  set_shadow_sampling(GL_LINEAR);
+  for (int i = 0; i < shadow_count_; ++i) {
+    glGenFramebuffers(1, &set.fbo[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, set.fbo[i]);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, set.texture, 0, i);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log_.write("render: shadow map unavailable, shadows are off");
+      release_shadow_maps();
+      shadow_size_ = -1;
+      return false;
+    }
+  }
+  return true;
 }
 
 void Renderer::set_render_scale(float scale) {
@@ -659,11 +662,12 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   if (scene.has_camera && scene.sun.shadows && q.shadow_map_size > 0 && shadow_size_ >= 0) {
     const int want = std::clamp(q.cascades, 1, kMaxCascades);
     ensure_shadow_maps(q.shadow_map_size, want);
-    if (shadow_count_ == want) {
-      // This frame's maps are drawn into one set while the other, drawn last frame, is read:
-      // the software rasteriser then draws the maps alongside the view instead of making the
-      // view wait for them. Shadows lag the scene by one frame, which does not show.
-      ShadowSet& out = shadow_sets_[shadow_write_];
+    // This frame's maps are drawn into one set while the other, drawn last frame, is read: the
+    // software rasteriser then draws the maps alongside the view instead of making the view
+    // wait for them. Shadows lag the scene by one frame, which does not show. Each set is made
+    // when first drawn into.
+    ShadowSet& out = shadow_sets_[shadow_write_];
+    if (make_shadow_set(out)) {
       float lowest = INFINITY, highest = -INFINITY;
       for (const DrawItem& item : scene.items) {
         const float y = item.model[3].y, h = half_height(item);
@@ -677,7 +681,7 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
       if (want > 1)
         out.frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split,
                                    q.shadow_distance, q.shadow_map_size, lowest, highest);
-      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, out, i, q.shadow_map_size);
+      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, out, i, shadow_size_);
       out.drawn = true;
       const ShadowSet& last = shadow_sets_[1 - shadow_write_];
       shadows = last.drawn ? &last : &out;

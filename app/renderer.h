@@ -101,7 +101,11 @@ class Renderer {
   // Draws the items of `order` (indexes into scene.items) with the program in use: one instanced
   // draw per run of items that share a mesh, in the order given.
   void draw_instanced(const SceneView& scene, const std::vector<int>& order);
+  // The maps' size and count; a change drops the sets made for the old ones.
   void ensure_shadow_maps(int size, int count);
+  // Makes the set's texture and framebuffers if it has none yet. False (shadows off for good,
+  // one log line) when the GL cannot.
+  bool make_shadow_set(ShadowSet& set);
   void release_shadow_maps();
   // The picture the view is drawn into below full scale; false when the GL cannot make one.
   bool ensure_scaled_target(int width, int height);

@@ -552,6 +552,9 @@ void Shell::draw(float dt) {
     impl_->renderer->set_quality(selected);
     impl_->renderer->set_render_scale(1.0f);
   }
+  // The window's first picture is drawn without shadows, so it shows sooner: the shadow maps
+  // and the programs that read them are made over the next frame instead.
+  if (frames_drawn_ == 0) impl_->renderer->set_quality(0);
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
   gather_scene(world_, Viewport::kAspect, dt, impl_->scene);

@@ -287,7 +287,7 @@ void UiPainter::ensure_font(const Viewport& vp) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(font_path_, ec)) {
     ImFontConfig cfg;
-    cfg.OversampleH = 2;
+    cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     font_ = io.Fonts->AddFontFromFileTTF(font_path_.c_str(), want, &cfg, ranges);
   }

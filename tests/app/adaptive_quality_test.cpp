@@ -56,7 +56,10 @@ TEST_P(Machines, SettlesOnTheBestRungThatHoldsSixtyFrames) {
   AdaptiveQuality q;
   const Outcome r = play(m, 3600, q);
   EXPECT_EQ(r.rung, m.expected_rung) << q.describe();
-  EXPECT_LT(r.slow, 36) << "slow frames";
+  // (A machine that cannot hold 60 anywhere is slow throughout; it only settles.)
+  if (m.cost_ms[static_cast<std::size_t>(m.expected_rung)] < 16) {
+    EXPECT_LT(r.slow, 36) << "slow frames";
+  }
   EXPECT_LE(r.changes, 3);
   // And then it stays put.
   const Outcome later = play(m, 3600, q);
@@ -70,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Machine{"two_software_cores", {20, 15, 7.5, 6, 4.5}, false, 2},
                     Machine{"very_slow", {60, 45, 25, 19, 14}, false, 4},
                     Machine{"medium_fits", {19, 12, 6, 5, 4}, false, 1},
+                    // Stretching a smaller picture costs as much as it saves.
+                    Machine{"scale_no_help", {20, 15, 9, 9.2, 9.5}, false, 2},
                     Machine{"vsync_fast", {12, 9, 5, 4, 3}, true, 0},
                     Machine{"vsync_high_misses", {20, 15, 7.5, 6, 4.5}, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -105,18 +110,32 @@ TEST(AdaptiveQuality, TheSelectedPresetIsTheTop) {
 }
 
 TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
+  // A machine where every preset is far too slow and smaller pictures do help.
+  const Machine slow{"slow", {100, 90, 60, 40, 15}, false, 4};
   AdaptiveQuality q;
-  int changes = 0;
-  for (int i = 0; i < 600; ++i) changes += q.add_frame(80 * kMs) ? 1 : 0;
-  EXPECT_GE(changes, 1);
+  const Outcome r = play(slow, 1200, q);
+  EXPECT_GE(r.changes, 1);
   EXPECT_EQ(q.level().preset, 0);
   EXPECT_LT(q.level().scale, 1.0f);
   EXPECT_EQ(q.describe(), "Low 70 %");
   EXPECT_EQ(q.reason(), "frames ran slow");
   // Nothing below the last rung; bad readings are ignored.
-  EXPECT_FALSE(q.add_frame(80 * kMs));
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(q.add_frame(80 * kMs));
   EXPECT_FALSE(q.add_frame(-1));
   EXPECT_FALSE(q.add_frame(NAN));
+}
+
+TEST(AdaptiveQuality, ASmallerPictureThatIsNoFasterIsLeftForGood) {
+  // Stretching the picture costs what drawing fewer pixels saves: the ladder goes back to the
+  // full-size rung and stays there, slow as it is.
+  const Machine m{"no_gain", {48, 35, 18, 19, 20}, false, 2};
+  AdaptiveQuality q;
+  play(m, 600, q);
+  EXPECT_EQ(q.describe(), "Low");
+  EXPECT_EQ(q.reason(), "the cheaper rung was no faster");
+  const Outcome later = play(m, 3600, q);
+  EXPECT_EQ(later.rung, 2);
+  EXPECT_LE(later.changes, 2);
 }
 
 }  // namespace
