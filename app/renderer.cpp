@@ -398,7 +398,8 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &instance_vbo_);
   for (GLuint p : lit_programs_)
     if (p) glDeleteProgram(p);
-  for (GLuint p : {depth_program_, sky_program_, sprite_program_}) glDeleteProgram(p);
+  for (GLuint p : {depth_program_, sky_program_, sprite_program_})
+    if (p) glDeleteProgram(p);
 }
 
 GLuint Renderer::lit_program(int cascades, int taps) {
@@ -413,17 +414,25 @@ GLuint Renderer::lit_program(int cascades, int taps) {
   return lit_programs_[variant];
 }
 
+GLuint Renderer::lazy_program(GLuint& program, bool& failed, const char* name, const char* vertex,
+                              const char* fragment) {
+  if (!program && !failed) {
+    program = build_program(name, vertex, fragment, log_);
+    failed = program == 0;
+  }
+  return program;
+}
+
 bool Renderer::init() {
   if (ready_) return true;
-  // The variant without shadows must build; the others are made when first drawn with.
+  // The lit variant without shadows and the sky must build; the shadow and particle programs
+  // and the other lit variants are made when first drawn with (a window opens sooner).
   const GLuint lit = lit_program(0, 1);
-  depth_program_ = build_program("depth", kDepthVertex, kDepthFragment, log_);
   sky_program_ = build_program("sky", kSkyVertex, kSkyFragment, log_);
-  sprite_program_ = build_program("sprite", kSpriteVertex, kSpriteFragment, log_);
-  if (!lit || !depth_program_ || !sky_program_ || !sprite_program_) {
-    for (GLuint p : {lit, depth_program_, sky_program_, sprite_program_})
+  if (!lit || !sky_program_) {
+    for (GLuint p : {lit, sky_program_})
       if (p) glDeleteProgram(p);
-    lit_programs_[0] = depth_program_ = sky_program_ = sprite_program_ = 0;
+    lit_programs_[0] = sky_program_ = 0;
     return false;
   }
   glGenVertexArrays(1, &empty_vao_);
@@ -749,9 +758,16 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
 
 void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowSet& set, int index, int size) {
   const ShadowFrame& frame = set.frames[index];
+  const GLuint depth =
+      lazy_program(depth_program_, depth_failed_, "depth", kDepthVertex, kDepthFragment);
   glBindFramebuffer(GL_FRAMEBUFFER, set.fbo[index]);
   glViewport(0, 0, size, size);
   glClear(GL_DEPTH_BUFFER_BIT);
+  if (!depth) {
+    // Logged once: the maps stay clear, so everything is in the sun.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -759,8 +775,8 @@ void Renderer::draw_shadow_pass(const SceneView& scene, const ShadowSet& set, in
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(depth_program_);
-  set_mat4(depth_program_, "u_light_view_projection", frame.view_projection);
+  glUseProgram(depth);
+  set_mat4(depth, "u_light_view_projection", frame.view_projection);
   // The sun's direction as the map sees it: casters are culled by their distance across it.
   const glm::vec3 across_axis =
       glm::normalize(glm::vec3(glm::inverse(frame.view_projection) * glm::vec4(0, 0, 1, 0)));
@@ -940,10 +956,13 @@ void Renderer::draw_sprites(const SceneView& scene, const std::vector<Sprite>& s
   glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprite_vertices_.size() * sizeof(float)),
                sprite_vertices_.data(), GL_STREAM_DRAW);
-  glUseProgram(sprite_program_);
-  set_mat4(sprite_program_, "u_view_projection", cam.projection * cam.view);
-  set_vec3(sprite_program_, "u_right", cam.right);
-  set_vec3(sprite_program_, "u_up", cam.up);
+  const GLuint program =
+      lazy_program(sprite_program_, sprite_failed_, "sprite", kSpriteVertex, kSpriteFragment);
+  if (!program) return;
+  glUseProgram(program);
+  set_mat4(program, "u_view_projection", cam.projection * cam.view);
+  set_vec3(program, "u_right", cam.right);
+  set_vec3(program, "u_up", cam.up);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);

@@ -97,6 +97,10 @@ class Renderer {
   // The lit program for this many shadow maps and filter taps, built on first use; 0 (and one
   // log line) when the GL cannot build it.
   GLuint lit_program(int cascades, int taps);
+  // `program`, built from these stages the first time it is asked for; 0 (and one log line)
+  // when the GL cannot build it, and no second try.
+  GLuint lazy_program(GLuint& program, bool& failed, const char* name, const char* vertex,
+                      const char* fragment);
   GpuMesh upload(engine::Shape shape, float capsule_height);
   // Draws the items of `order` (indexes into scene.items) with the program in use: one instanced
   // draw per run of items that share a mesh, in the order given.
@@ -134,6 +138,7 @@ class Renderer {
   GLuint lit_programs_[kLitVariants] = {};
   bool lit_failed_[kLitVariants] = {};
   GLuint depth_program_ = 0, sky_program_ = 0, sprite_program_ = 0;
+  bool depth_failed_ = false, sprite_failed_ = false;
   std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule height in twentieths)
   GLuint empty_vao_ = 0;
   // What each instance gives the programs (attribute locations 2 to 10).
