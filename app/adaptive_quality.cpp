@@ -11,8 +11,9 @@ namespace app {
 namespace {
 
 // Roughly what each rung costs against the cheapest full-size one, as measured in the house on
-// a software rasteriser: a guess to jump by until a rung has been measured on this machine.
-constexpr double kRelativeCost[] = {2.6, 1.9, 1.0, 0.78, 0.6};
+// a software rasteriser with two cores (where stretching a smaller picture saves little): a
+// guess to jump by until a rung has been measured on this machine.
+constexpr double kRelativeCost[] = {3.4, 2.2, 1.0, 0.95, 0.9};
 
 constexpr int kSettleFrames = 3;  // let go after a change: new maps and programs are made
 constexpr int kWindow = 30;       // frames looked at for a step down

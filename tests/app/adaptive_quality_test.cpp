@@ -70,13 +70,13 @@ TEST_P(Machines, SettlesOnTheBestRungThatHoldsSixtyFrames) {
 INSTANTIATE_TEST_SUITE_P(
     AdaptiveQuality, Machines,
     testing::Values(Machine{"fast", {8, 6, 3, 2.5, 2}, false, 0},
-                    Machine{"two_software_cores", {20, 15, 7.5, 6, 4.5}, false, 2},
+                    Machine{"two_software_cores", {26, 16.3, 7.5, 7.2, 7}, false, 2},
                     Machine{"very_slow", {60, 45, 25, 19, 14}, false, 4},
                     Machine{"medium_fits", {19, 12, 6, 5, 4}, false, 1},
                     // Stretching a smaller picture costs as much as it saves.
-                    Machine{"scale_no_help", {20, 15, 9, 9.2, 9.5}, false, 2},
+                    Machine{"scale_no_help", {26, 17, 9, 9.2, 9.5}, false, 2},
                     Machine{"vsync_fast", {12, 9, 5, 4, 3}, true, 0},
-                    Machine{"vsync_high_misses", {20, 15, 7.5, 6, 4.5}, true, 1}),
+                    Machine{"vsync_high_misses", {26, 16, 7.5, 7.2, 7}, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdaptiveQuality, AFewLongFramesAreNotASlowMachine) {
