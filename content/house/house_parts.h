@@ -29,5 +29,6 @@ void build_house_ui(HouseScene& hs);  // ui.cpp: HUD panels, start, success and 
 void build_levels(HouseScene& hs);    // levels.cpp: the level catalogue, its groups, the opening
 void build_zones(HouseScene& hs);     // zones.cpp: each level's props and zones
 void build_passenger_point(HouseScene& hs);  // passenger.cpp: a lift wanted in the front yard
+void build_house_doors(HouseScene& hs);      // doors.cpp: the doors, room checks and lawn crossing
 
 }  // namespace content::house

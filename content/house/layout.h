@@ -53,6 +53,10 @@ inline constexpr glm::vec3 kNieceDoor{1.5f, 0.0f, -3.5f};
 inline constexpr glm::vec3 kLaundryDoor{8.75f, 0.0f, 0.0f};
 inline constexpr glm::vec3 kFrontDoor{0.0f, 0.0f, -7.0f};
 inline constexpr glm::vec3 kBackDoor{6.25f, 0.0f, 7.0f};
+// The back door stays shut: the crossing in front of it carries the character out onto the patio
+// and back into the kitchen, each point clear of the volume that leads the other way.
+inline constexpr glm::vec3 kLawnArrival{kBackDoor.x, 0.0f, kBackDoor.z + 1.8f};
+inline constexpr glm::vec3 kKitchenArrival{kBackDoor.x, 0.0f, kBackDoor.z - 1.5f};
 
 // Where every character starts: in the lounge, facing its door.
 inline constexpr glm::vec3 kStartPoint{-5.0f, 0.0f, -3.5f};

@@ -48,6 +48,7 @@ void build_main_scene(engine::Scene& scene) {
   house::build_levels(hs);
   house::build_zones(hs);
   house::build_passenger_point(hs);
+  house::build_house_doors(hs);
 
   // The driver's `state` shows the chosen index while the house runs.
   publish_gameplay_count(scene.world());

@@ -51,7 +51,9 @@ NavGraph house_nav_graph() {
   point("nieceDoorIn", kNieceDoor.x + kApproach, kNieceDoor.z);
   point("kitchen", kitchen.x, kitchen.z);
   point("kitchenDoorIn", kKitchenDoor.x + kApproach, kKitchenDoor.z);
-  point("kitchenNorth", kBackDoor.x, kBackDoor.z - kApproach);
+  // Either side of the back door, where its crossing carries the character: a walk between the
+  // two is carried over, and goes on from the point it arrives at.
+  point("kitchenNorth", kKitchenArrival.x, kKitchenArrival.z);
   point("kitchenLaundry", kLaundryDoor.x, kLaundryDoor.z + kApproach);
   point("laundry", laundry.x, laundry.z);
   point("laundryDoorIn", kLaundryDoor.x, kLaundryDoor.z - kApproach);
@@ -61,7 +63,7 @@ NavGraph house_nav_graph() {
   // Down the yard to its east end, clear below the bush.
   point("yardEast", 11.5f, -14.6f);
   // Out of the back door, over the lawn.
-  point("patio", kBackDoor.x, kBackDoor.z + 1.2f);
+  point("patio", kLawnArrival.x, kLawnArrival.z);
   point("lawnSouth", 4.0f, 11.0f);
   point("table", kLawnTable.x, kLawnTable.z - 1.4f);
   point("dog", kKennel.x + 1.6f, kKennel.z + 1.6f);

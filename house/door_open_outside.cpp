@@ -1,0 +1,32 @@
+#include "house/door_open_outside.h"
+
+#include "engine/world.h"
+#include "house/door_steps.h"
+
+void DoorOpenOutside::on_start() {
+  m_Animator = house::door_animator(object());
+  boxcollider = house::door_box(object());
+  insideObject = house::inside_volume(object());
+}
+
+void DoorOpenOutside::on_trigger_enter(engine::Collider& other) {
+  house::log_parent(*this);
+  if (!house::is_player(other)) return;
+  house::set_bool(m_Animator, "openDoor", true);
+  house::set_active(insideObject, false);
+  house::set_enabled(object().get_component<engine::BoxCollider>(), false);
+  house::set_active(RoomItems, true);
+  house::arm_countdown(RoomItems, *this);
+  start_routine(shutDoor(engine::Ref<engine::Object>(other.object())), "shutDoor");
+  house::open_solid(boxcollider);
+}
+
+engine::Routine DoorOpenOutside::shutDoor(engine::Ref<engine::Object> player) {
+  co_await engine::wait_seconds(2);
+  house::nudge(player, insideObject, 2 * static_cast<float>(world().time().dt));
+  co_await engine::wait_seconds(3);
+  house::set_bool(m_Animator, "openDoor", false);
+  house::set_enabled(object().get_component<engine::BoxCollider>(), true);
+  house::set_active(insideObject, true);
+  house::set_enabled(boxcollider, true);
+}
