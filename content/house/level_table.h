@@ -34,13 +34,17 @@ inline At at_deliver(glm::vec3 offset = glm::vec3(0.0f)) {
   return {At::From::Deliver, offset};
 }
 
-// A prop in the level's objects group: something to take, someone waiting.
+// A prop of the level: something to take, someone waiting. It stands in the level's objects
+// group, or with `room` in that room's group (HouseScene::rooms), where it is switched on and
+// off with the room's furniture as the player goes through the doors; a prop in a room is built
+// only in the visit that plays its level.
 struct Item {
   const char* name = "";
   At at{};
   float yaw = 0;
   // Gives the new object its looks and whatever else it carries.
   void (*build)(HouseScene&, engine::Object&) = nullptr;
+  const char* room = nullptr;
 };
 
 // A trigger zone in the level's objects group, with its marker on the floor (its child
@@ -71,14 +75,14 @@ struct Zone {
   glm::vec2 footprint{2.4f, 2.4f};
   // End: anyone on the player's layer ends the level, not only a body tagged "Player".
   bool by_layer = false;
-  // Switch: objects by path, below the level's objects group ("Key", "KeyPickup/particles"),
-  // else below the catalogue ("m_l15Specifics"), else from a root of the scene
-  // ("FirstChoice/Model/Hands/Umbrella").
+  // Switch: objects by path, below the level's objects group ("KeyPickup/particles"), else one of
+  // its props in a room ("Key"), else below the catalogue ("m_l15Specifics"), else from a root
+  // of the scene ("FirstChoice/Model/Hands/Umbrella").
   std::vector<const char*> on{}, off{}, destroy{};
   // Trail: the markers' places on the floor, in world coordinates.
   std::vector<glm::vec3> points{};
-  // Item zones: the gesture the action plays there (2 "pick", 1 "knock"), the object of the
-  // level's objects group on offer (PickUp), and the zone's target, its first child.
+  // Item zones: the gesture the action plays there (2 "pick", 1 "knock"), the prop of the level
+  // on offer (PickUp), and the zone's target, its first child.
   int gesture = 2;
   const char* item = nullptr;
   At target{};

@@ -1,7 +1,8 @@
 // The props and trigger zones of the levels, as their entries in the level table give them, each
 // in its level's objects group below the catalogue (an item zone may hang in the level's second
 // stage instead), so it is live only while that level is played and finds the catalogue above
-// it. Every level-end, stage and switch zone has a marker effect on the floor, its child
+// it; a prop that belongs to a room stands in that room's group instead, in the visit that plays
+// its level. Every level-end, stage and switch zone has a marker effect on the floor, its child
 // "particles" (the level-end and stage zones' field of that name points at it), switched off when
 // the zone has done its part. An item zone's first child is its target instead.
 
@@ -22,6 +23,7 @@
 #include "story/level_manager.h"
 #include "story/next_particles.h"
 #include "story/objectonoff.h"
+#include "story/progress_store.h"
 #include "story/trigger_level_end.h"
 
 namespace content::house {
@@ -147,20 +149,42 @@ bool needs(const At& at, At::From from) {
   return at.from == from;
 }
 
-// An object of the level by path: below its objects group, else below the catalogue, else from
-// a root of the scene (what the characters carry).
-engine::Object* part(engine::Object& group, engine::Object& catalogue_object, const char* path) {
-  if (engine::Object* o = group.find(path)) return o;
-  if (engine::Object* o = catalogue_object.find(path)) return o;
-  return group.scene() ? group.scene()->find(path) : nullptr;
-}
+// Where a level's objects are looked up by path: its objects group, its props in rooms (by
+// their names), the catalogue, then the roots of the scene (what the characters carry).
+struct LevelParts {
+  engine::Object& group;
+  engine::Object& catalogue_object;
+  std::vector<engine::Object*> in_rooms;
+  // Props in rooms that this visit does not build, as its level is not the one played.
+  std::vector<std::string> elsewhere;
 
-std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, engine::Object& group,
-                                               engine::Object& catalogue_object,
+  bool not_built(const std::string& path) const {
+    for (const std::string& name : elsewhere)
+      if (path == name || path.rfind(name + "/", 0) == 0) return true;
+    return false;
+  }
+  engine::Object* in_level(const std::string& path) const {
+    if (engine::Object* o = group.find(path)) return o;
+    for (engine::Object* prop : in_rooms) {
+      if (path == prop->name()) return prop;
+      if (path.rfind(prop->name() + "/", 0) == 0)
+        if (engine::Object* o = prop->find(path.substr(prop->name().size() + 1))) return o;
+    }
+    return nullptr;
+  }
+  engine::Object* find(const std::string& path) const {
+    if (engine::Object* o = in_level(path)) return o;
+    if (engine::Object* o = catalogue_object.find(path)) return o;
+    return group.scene() ? group.scene()->find(path) : nullptr;
+  }
+};
+
+std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, const LevelParts& where,
                                                const std::vector<const char*>& paths) {
   std::vector<engine::Ref<engine::Object>> out;
   for (const char* path : paths) {
-    if (engine::Object* o = part(group, catalogue_object, path)) {
+    if (where.not_built(path)) continue;
+    if (engine::Object* o = where.find(path)) {
       out.emplace_back(o);
     } else {
       hs.scene.world().log().write("house: level " + std::to_string(level) + " has no " + path +
@@ -170,10 +194,11 @@ std::vector<engine::Ref<engine::Object>> parts(HouseScene& hs, int level, engine
   return out;
 }
 
-// The props and zones of one level, in its objects group. Bad content (a place the entry needs
-// is missing): say so, and that level goes without them.
+// The props and zones of one level, in its objects group and (when `played`) its rooms. Bad
+// content (a place or a room the entry needs is missing): say so, and that level goes without
+// them.
 void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Object& group,
-                 engine::Object& catalogue_object, engine::Object* second_stage) {
+                 engine::Object& catalogue_object, engine::Object* second_stage, bool played) {
   const engine::Object* fetch = entry.fetch ? hs.spot(entry.fetch) : nullptr;
   const engine::Object* deliver = entry.deliver ? hs.spot(entry.deliver) : nullptr;
   bool placed = true;
@@ -181,7 +206,10 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
     if ((needs(at, At::From::Fetch) && !fetch) || (needs(at, At::From::Deliver) && !deliver))
       placed = false;
   };
-  for (const Item& item : entry.items) check(item.at);
+  for (const Item& item : entry.items) {
+    check(item.at);
+    if (item.room && !hs.room(item.room)) placed = false;
+  }
   for (const Zone& z : entry.zones) {
     check(z.at);
     check(z.target);
@@ -192,9 +220,16 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
     return;
   }
 
+  LevelParts where{group, catalogue_object, {}, {}};
   for (const Item& item : entry.items) {
-    engine::Object& o = place(group, item.name, position(item.at, fetch, deliver), item.yaw);
+    if (item.room && !played) {
+      where.elsewhere.push_back(item.name);
+      continue;
+    }
+    engine::Object& parent = item.room ? *hs.room(item.room) : group;
+    engine::Object& o = place(parent, item.name, position(item.at, fetch, deliver), item.yaw);
     if (item.build) item.build(hs, o);
+    if (item.room) where.in_rooms.push_back(&o);
   }
   // Switch zones name the other parts of the level, so they are wired once all are built.
   std::vector<std::pair<const Zone*, objectonoff*>> switches;
@@ -221,8 +256,8 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
       case Zone::Kind::PickUp:
       case Zone::Kind::PutDown:
       case Zone::Kind::Spray: {
-        engine::Object* item = z.item ? group.find(z.item) : nullptr;
-        if (z.item && !item)
+        engine::Object* item = z.item ? where.in_level(z.item) : nullptr;
+        if (z.item && !item && !where.not_built(z.item))
           hs.scene.world().log().write("house: level " + std::to_string(level) + " has no " +
                                        z.item + " to offer");
         engine::Object* parent = z.second_stage ? second_stage : &group;
@@ -237,9 +272,9 @@ void build_level(HouseScene& hs, int level, const LevelEntry& entry, engine::Obj
     }
   }
   for (auto& [z, onoff] : switches) {
-    onoff->objecton = parts(hs, level, group, catalogue_object, z->on);
-    onoff->objectoff = parts(hs, level, group, catalogue_object, z->off);
-    onoff->objectdestroy = parts(hs, level, group, catalogue_object, z->destroy);
+    onoff->objecton = parts(hs, level, where, z->on);
+    onoff->objectoff = parts(hs, level, where, z->off);
+    onoff->objectdestroy = parts(hs, level, where, z->destroy);
   }
   if (entry.wire) entry.wire(hs, group);
 }
@@ -253,6 +288,8 @@ void build_zones(HouseScene& hs) {
     hs.scene.world().log().write("house: no level catalogue for the zones");
     return;
   }
+  // The level this visit plays, as the game manager will read it.
+  const int played = ProgressStore::read(hs.scene.world().settings(), kLevelKey) + 1;
   for (int n = 1; n <= kLevelCount; ++n) {
     const LevelManager::Level& fields = *LevelManager::level(n);
     engine::Object* group = (catalogue->*fields.Objects).get();
@@ -260,7 +297,7 @@ void build_zones(HouseScene& hs) {
     engine::Object* specifics = (catalogue->*fields.Specifics).get();
     engine::Object* second_stage = fields.two_stages && specifics ? specifics->child(1) : nullptr;
     build_level(hs, n, level_table()[static_cast<std::size_t>(n - 1)], *group, *object,
-                second_stage);
+                second_stage, n == played);
   }
 }
 

@@ -32,6 +32,7 @@
 #include "house/room_area.h"
 #include "platform/joystick/cross_platform_input.h"
 #include "story/level_timer.h"
+#include "story/objectonoff.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -196,6 +197,39 @@ TEST_F(HouseDoorsPlay, EveryDoorwayHasADoorWithItsVolumesAndItsRooms) {
             &obj("frontYard"));
   // The doors and the crossing are outside every room group: switching rooms never stops them.
   for (const char* r : kRooms) EXPECT_FALSE(obj(r).is_ancestor_of(obj("House/doors")));
+}
+
+// A level's props that belong to a room stand in its group, so they go off and on with it, and
+// its switch zones still find them; other visits do not build them.
+TEST_F(HouseDoorsPlay, ALevelsPropsInARoomAreSwitchedWithTheRoom) {
+  struct Case {
+    int level;
+    const char* prop;
+    const char* room;
+    const char* zone;  // removes the prop when the player takes it
+  };
+  const Case cases[] = {{15, "Key", "lawn", "KeyPickup"},
+                        {15, "Niece", "nieceRoom", nullptr},
+                        {16, "Diamond", "kitchen", "DiamondPickup"},
+                        {16, "Friend", "frontYard", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prop);
+    play(c.level);
+    Object& prop = obj(c.prop);
+    EXPECT_EQ(prop.parent(), &obj(c.room));
+    if (c.zone) {
+      const auto& removes = obj(c.zone).get_component<objectonoff>()->objectdestroy;
+      ASSERT_EQ(removes.size(), 1u);
+      EXPECT_EQ(removes[0].get(), &prop);
+    }
+    obj(c.room).set_active(false);
+    EXPECT_FALSE(prop.active_in_hierarchy());
+  }
+  play(15);
+  engine::Scene* scene = world.find_loaded_scene(content::kMainScene);
+  for (auto& root : scene->roots()) EXPECT_EQ(root->find_descendant("Diamond"), nullptr);
+  for (const std::string& line : world.log().lines())
+    EXPECT_EQ(line.find("to switch"), std::string::npos) << line;
 }
 
 // A level starting inside a door's volume would open it, or cross to the lawn, before the player

@@ -34,11 +34,16 @@ LevelEntry level_15() {
   l.limit = 240;
   l.flight_offset = {-8, 7, -8};
   l.items = {
-      {.name = "Key", .at = at_fetch(kKeyOffset + glm::vec3(0, 0.06f, 0)), .yaw = 30, .build = key},
+      {.name = "Key",
+       .at = at_fetch(kKeyOffset + glm::vec3(0, 0.06f, 0)),
+       .yaw = 30,
+       .build = key,
+       .room = "lawn"},
       {.name = "Niece",
        .at = world_at(kNieceRoom.centre() + glm::vec3(-0.4f, 0, 0)),
        .yaw = -90,
-       .build = niece},
+       .build = niece,
+       .room = "nieceRoom"},
   };
   l.zones = {
       // In the corridor, just before her door.

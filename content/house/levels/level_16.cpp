@@ -48,9 +48,12 @@ LevelEntry level_16() {
   l.limit = 180;
   l.flight_offset = {-8, 7, -7};
   l.items = {
-      {.name = "Diamond", .at = at_fetch({0, 1.05f, 0}), .build = diamond},
+      {.name = "Diamond", .at = at_fetch({0, 1.05f, 0}), .build = diamond, .room = "kitchen"},
       // She waits on the path; her zone is the step in front of her, facing the house.
-      {.name = "Friend", .at = at_deliver({0, 0, -0.9f}), .build = friend_figure},
+      {.name = "Friend",
+       .at = at_deliver({0, 0, -0.9f}),
+       .build = friend_figure,
+       .room = "frontYard"},
   };
   l.zones = {
       // Whoever walks up on foot, whichever character was chosen.
