@@ -1,7 +1,6 @@
 #include "house/door_open_inside.h"
 
 #include "house/door_steps.h"
-#include "house/room_area.h"
 
 void DoorOpenInside::on_start() {
   m_Animator = house::door_animator(object());
@@ -18,9 +17,5 @@ void DoorOpenInside::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Routine DoorOpenInside::shutDoor(engine::Ref<engine::Object> player) {
-  co_await engine::wait_seconds(5);
-  house::set_bool(m_Animator, "inside", false);
-  house::set_active(outsideObject, true);
-  house::set_enabled(boxcollider, true);
-  house::switch_room_off(RoomItems.get(), player.get());
+  return house::shut_from_inside(m_Animator, boxcollider, outsideObject, player, RoomItems);
 }

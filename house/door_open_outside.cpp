@@ -1,6 +1,5 @@
 #include "house/door_open_outside.h"
 
-#include "engine/world.h"
 #include "house/door_steps.h"
 
 void DoorOpenOutside::on_start() {
@@ -22,11 +21,5 @@ void DoorOpenOutside::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Routine DoorOpenOutside::shutDoor(engine::Ref<engine::Object> player) {
-  co_await engine::wait_seconds(2);
-  house::nudge(player, insideObject, 2 * static_cast<float>(world().time().dt));
-  co_await engine::wait_seconds(3);
-  house::set_bool(m_Animator, "openDoor", false);
-  house::set_enabled(object().get_component<engine::BoxCollider>(), true);
-  house::set_active(insideObject, true);
-  house::set_enabled(boxcollider, true);
+  return house::shut_from_outside(*this, m_Animator, boxcollider, insideObject, player, nullptr);
 }

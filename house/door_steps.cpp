@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "house/double_check.h"
+#include "house/room_area.h"
 
 namespace house {
 
@@ -76,6 +77,33 @@ void nudge(const engine::Ref<engine::Object>& player, const engine::Ref<engine::
   const float length = glm::length(d);
   player->set_position(length <= max_distance || length <= 0.0f ? to
                                                                 : from + d / length * max_distance);
+}
+
+engine::Routine shut_from_outside(engine::Component& volume, engine::Ref<engine::Animator> animator,
+                                  engine::Ref<engine::BoxCollider> box,
+                                  engine::Ref<engine::Object> inside,
+                                  engine::Ref<engine::Object> player,
+                                  engine::Ref<engine::Object> room_behind) {
+  co_await engine::wait_seconds(2);
+  nudge(player, inside, 2 * static_cast<float>(volume.world().time().dt));
+  co_await engine::wait_seconds(3);
+  set_bool(animator, "openDoor", false);
+  set_enabled(volume.object().get_component<engine::BoxCollider>(), true);
+  set_active(inside, true);
+  set_enabled(box, true);
+  if (room_behind) switch_room_off(room_behind.get(), player.get());
+}
+
+engine::Routine shut_from_inside(engine::Ref<engine::Animator> animator,
+                                 engine::Ref<engine::BoxCollider> box,
+                                 engine::Ref<engine::Object> outside,
+                                 engine::Ref<engine::Object> player,
+                                 engine::Ref<engine::Object> room_behind) {
+  co_await engine::wait_seconds(5);
+  set_bool(animator, "inside", false);
+  set_active(outside, true);
+  set_enabled(box, true);
+  switch_room_off(room_behind.get(), player.get());
 }
 
 }  // namespace house

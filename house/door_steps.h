@@ -13,6 +13,7 @@
 #include "engine/collider.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 
 namespace house {
 
@@ -45,5 +46,22 @@ void arm_countdown(const engine::Ref<engine::Object>& room, const engine::Compon
 // its position.
 void nudge(const engine::Ref<engine::Object>& player, const engine::Ref<engine::Object>& target,
            float max_distance);
+
+// The shut routine of an outside volume (its own routine, on `volume`): 2 s, the player nudged
+// towards the inside volume by twice the frame time, 3 s, then the door shut ("openDoor" false,
+// the volume's own box and `box` enabled, the inside volume on) and last `room_behind`, if any,
+// off.
+engine::Routine shut_from_outside(engine::Component& volume, engine::Ref<engine::Animator> animator,
+                                  engine::Ref<engine::BoxCollider> box,
+                                  engine::Ref<engine::Object> inside,
+                                  engine::Ref<engine::Object> player,
+                                  engine::Ref<engine::Object> room_behind);
+// The shut routine of an inside volume: 5 s, then "inside" false, the outside volume on, `box`
+// enabled and `room_behind` off.
+engine::Routine shut_from_inside(engine::Ref<engine::Animator> animator,
+                                 engine::Ref<engine::BoxCollider> box,
+                                 engine::Ref<engine::Object> outside,
+                                 engine::Ref<engine::Object> player,
+                                 engine::Ref<engine::Object> room_behind);
 
 }  // namespace house

@@ -1,7 +1,6 @@
 #include "house/inner_door_open_inside.h"
 
 #include "house/door_steps.h"
-#include "house/room_area.h"
 
 void InnerDoorOpenInside::on_start() {
   m_Animator = house::door_animator(object());
@@ -21,9 +20,5 @@ void InnerDoorOpenInside::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Routine InnerDoorOpenInside::shutDoor(engine::Ref<engine::Object> player) {
-  co_await engine::wait_seconds(5);
-  house::set_bool(m_Animator, "inside", false);
-  house::set_active(outsideObject, true);
-  house::set_enabled(boxcollider, true);
-  house::switch_room_off(previousRoomItems.get(), player.get());
+  return house::shut_from_inside(m_Animator, boxcollider, outsideObject, player, previousRoomItems);
 }

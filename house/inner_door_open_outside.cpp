@@ -1,8 +1,6 @@
 #include "house/inner_door_open_outside.h"
 
-#include "engine/world.h"
 #include "house/door_steps.h"
-#include "house/room_area.h"
 
 void InnerDoorOpenOutside::on_start() {
   m_Animator = house::door_animator(object());
@@ -25,12 +23,6 @@ void InnerDoorOpenOutside::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Routine InnerDoorOpenOutside::shutDoor(engine::Ref<engine::Object> player) {
-  co_await engine::wait_seconds(2);
-  house::nudge(player, insideObject, 2 * static_cast<float>(world().time().dt));
-  co_await engine::wait_seconds(3);
-  house::set_bool(m_Animator, "openDoor", false);
-  house::set_enabled(object().get_component<engine::BoxCollider>(), true);
-  house::set_active(insideObject, true);
-  house::set_enabled(boxcollider, true);
-  house::switch_room_off(previousRoomItems.get(), player.get());
+  return house::shut_from_outside(*this, m_Animator, boxcollider, insideObject, player,
+                                  previousRoomItems);
 }

@@ -33,6 +33,7 @@
 #include "platform/joystick/cross_platform_input.h"
 #include "story/level_timer.h"
 #include "story/objectonoff.h"
+#include "support/stick_walker.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -66,24 +67,13 @@ class HouseDoorsPlay : public testing_support::WorldFixture {
   }
   Object& me() { return *world.find_with_tag("Player"); }
   // Walks the character to `target` as the driver's walkto does, calling `each` every frame.
-  bool walk_to(
-      const std::string& target, std::string& why, const std::function<void()>& each = [] {}) {
+  bool walk_to(const std::string& target, std::string& why,
+               const std::function<void()>& each = {}) {
     app::Autoplayer player(world);
     auto task = player.walk_to(obj(target));
-    for (int i = 0; i < 90 * 60; ++i) {
-      switch (task->step(why)) {
-        case app::PlayTask::State::Done:
-          return true;
-        case app::PlayTask::State::Failed:
-          return false;
-        case app::PlayTask::State::Running:
-          break;
-      }
-      frames(1);
-      each();
-    }
-    why = "time out";
-    return false;
+    const auto state = testing_support::run_task(world, *task, 90, why, each);
+    if (state == app::PlayTask::State::Running) why = "time out";
+    return state == app::PlayTask::State::Done;
   }
   // The room groups whose floor holds `p`.
   std::vector<std::string> rooms_at(glm::vec3 p) {

@@ -33,6 +33,7 @@
 #include "player/player_movement.h"
 #include "player/vehicle_camera.h"
 #include "story/process_state.h"
+#include "support/stick_walker.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -72,20 +73,10 @@ class HouseScene : public testing_support::WorldFixture {
   bool walk_to(const std::string& target, std::string& why, double limit = 60) {
     app::Autoplayer player(world);
     auto task = player.walk_to(obj(target));
-    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-      switch (task->step(why)) {
-        case app::PlayTask::State::Done:
-          return true;
-        case app::PlayTask::State::Failed:
-          return false;
-        case app::PlayTask::State::Running:
-          break;
-      }
-      frames(1);
-      check_line_of_sight();
-    }
-    why = "time out";
-    return false;
+    const auto state =
+        testing_support::run_task(world, *task, limit, why, [this] { check_line_of_sight(); });
+    if (state == app::PlayTask::State::Running) why = "time out";
+    return state == app::PlayTask::State::Done;
   }
   // Nothing solid, on any layer, between the live camera and the character's head, every half
   // second. (Passing a door the camera may look over a wall at the shoulders.) The follow camera

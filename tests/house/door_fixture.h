@@ -17,6 +17,7 @@
 #include "engine/object.h"
 #include "engine/rigid_body.h"
 #include "engine/world.h"
+#include "house/bodies.h"
 #include "house/door_open_inside.h"
 #include "house/door_open_outside.h"
 #include "house/double_check.h"
@@ -68,8 +69,8 @@ class DoorFixture : public testing_support::WorldFixture {
         in.dCheck = room_->find("DoubleCheck");
         in.innerDCheck = hall->find("DoubleCheck");
       }
-      player = &ball(s, "Player", "Player");
-      stranger = &ball(s, "Ball", "ball");
+      player = &ball(s, "Player", "Player", kAway);
+      stranger = &ball(s, "Ball", "ball", kAway);
     });
     frames(1);
     log_mark = world.log().size();
@@ -125,14 +126,6 @@ class DoorFixture : public testing_support::WorldFixture {
     DoubleCheck::add_to(volume(g, "DoubleCheck", check_at)).RoomItems = &g;
     g.create_child("Sofa");
     return g;
-  }
-  static Object& ball(engine::Scene& s, const std::string& name, const std::string& tag) {
-    Object& b = s.create_object(name);
-    b.set_tag(tag);
-    b.set_position(kAway);
-    b.add_component<engine::SphereCollider>(0.25f);
-    b.add_component<engine::RigidBody>().set_use_gravity(false);
-    return b;
   }
 };
 

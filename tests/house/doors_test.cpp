@@ -44,12 +44,7 @@ TEST_F(Doors, EachVolumeFindsItsControllerItsBoxAndTheOtherVolumeWhenTheSceneSta
     ball_volume.add_component<engine::SphereCollider>(1.0f).set_trigger(true);
     ball_volume.add_component<InnerDoorOpenInside>();
     root.create_child("Outside").add_component<engine::BoxCollider>().set_trigger(true);
-    Object& p = s.create_object("Player");
-    p.set_tag("Player");
-    p.set_position(kAway);
-    p.add_component<engine::SphereCollider>(0.25f);
-    p.add_component<engine::RigidBody>().set_use_gravity(false);
-    player = &p;
+    player = &door_testing::ball(s, "Player", "Player", kAway);
   });
   frames(1);
   Object* root = world.find("Door");

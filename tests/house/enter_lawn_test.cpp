@@ -9,6 +9,7 @@
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
 #include "engine/ui.h"
+#include "house/bodies.h"
 #include "house/enter_lawn.h"
 #include "support/world_fixture.h"
 
@@ -44,14 +45,8 @@ class Crossing : public testing_support::WorldFixture {
         e.kitchen = kitchen;
         e.lawn = lawn;
       }
-      for (const char* tag : {"Player", "ball"}) {
-        Object& b = s.create_object(tag);
-        b.set_tag(tag);
-        b.set_position(kAway);
-        b.add_component<engine::SphereCollider>(0.25f);
-        b.add_component<engine::RigidBody>().set_use_gravity(false);
-        (std::string(tag) == "Player" ? player : stranger) = &b;
-      }
+      player = &door_testing::ball(s, "Player", "Player", kAway);
+      stranger = &door_testing::ball(s, "Ball", "ball", kAway);
     });
     frames(1);
   }

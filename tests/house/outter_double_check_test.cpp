@@ -7,6 +7,7 @@
 
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
+#include "house/bodies.h"
 #include "house/outter_double_check.h"
 #include "support/world_fixture.h"
 
@@ -24,14 +25,8 @@ class OutterCheck : public testing_support::WorldFixture {
       gate.add_component<engine::BoxCollider>(glm::vec3(2.0f)).set_trigger(true);
       check = &gate.add_component<OutterDoubleCheck>();
       check->RoomItems = yard;
-      for (const char* tag : {"Player", "ball"}) {
-        Object& b = s.create_object(tag);
-        b.set_tag(tag);
-        b.set_position(kAway);
-        b.add_component<engine::SphereCollider>(0.25f);
-        b.add_component<engine::RigidBody>().set_use_gravity(false);
-        (std::string(tag) == "Player" ? player : stranger) = &b;
-      }
+      player = &door_testing::ball(s, "Player", "Player", kAway);
+      stranger = &door_testing::ball(s, "Ball", "ball", kAway);
     });
     frames(1);
   }

@@ -3,6 +3,7 @@
 // like the house character, forward along its facing and turning 45 degrees a second when pushed
 // at least half way sideways. Tagged "Player" by whoever builds it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,15 @@ class StickWalker : public engine::Component {
   float yaw_ = 0;
 };
 
-// Steps `task` before each 1/60 s frame, as the driver does, for at most `seconds` of frames.
+// Steps `task` before each 1/60 s frame, as the driver does, for at most `seconds` of frames;
+// `each` runs after every frame.
 inline app::PlayTask::State run_task(engine::World& world, app::PlayTask& task, double seconds,
-                                     std::string& why) {
+                                     std::string& why, const std::function<void()>& each = {}) {
   for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
     const auto s = task.step(why);
     if (s != app::PlayTask::State::Running) return s;
     world.frame(1.0 / 60.0);
+    if (each) each();
   }
   return app::PlayTask::State::Running;
 }
