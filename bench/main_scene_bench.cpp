@@ -119,6 +119,7 @@ bool walk(engine::World& world, const char* place) {
 }
 
 // Level 2 starts in the lounge. Each stage waits out its door's shutting (5 s) before counting.
+template <bool Gather>
 void BM_MainSceneWalkingFrameAfterTheDoors(benchmark::State& state) {
   engine::World world;
   world.settings().set_int("Level", 1);
@@ -149,10 +150,15 @@ void BM_MainSceneWalkingFrameAfterTheDoors(benchmark::State& state) {
   const glm::vec3 centre = me ? me->position() : glm::vec3(0.0f);
   world.service<platform::CrossPlatformInput>().set_stick(0.8f, 0.8f);
   for (int i = 0; i < 30; ++i) world.frame(kFrame);
-  for (auto _ : state) world.frame(kFrame);
+  app::SceneView view;
+  for (auto _ : state) {
+    world.frame(kFrame);
+    if (Gather) app::gather_scene(world, 16.0f / 9.0f, static_cast<float>(kFrame), view);
+  }
   if (!walked || !me || glm::distance(me->position(), centre) > 4.0f)
     state.SkipWithError("the character did not walk to the lawn and round its circle");
 }
-BENCHMARK(BM_MainSceneWalkingFrameAfterTheDoors)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MainSceneWalkingFrameAfterTheDoors, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MainSceneWalkingFrameAfterTheDoors, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

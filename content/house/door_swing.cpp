@@ -47,6 +47,7 @@ void DoorSwing::on_late_frame() {
   angle_ = target > angle_ ? std::min(target, angle_ + step) : std::max(target, angle_ - step);
   for (const Leaf& leaf : leaves)
     if (leaf.hinge) leaf.hinge->set_local_euler({0, leaf.side * angle_, 0});
+  if (engine::BoxCollider* box = shut.get()) box->set_enabled(angle_ == 0);
 }
 
 }  // namespace content::house

@@ -3,8 +3,8 @@
 // from the outside) and "inside" (opened from the inside) and three states, "Closed",
 // "OpenInward" and "OpenOutward"; DoorSwing turns the door's leaves on their hinges towards the
 // pose of the state the controller is in, so they always swing away from the player who opened
-// them. The leaves are solid, and move their colliders with them: an open door lets the player
-// through, a shut one does not.
+// them. A shut door is solid: a box across the doorway, lifted as soon as the leaves move, so an
+// opening door lets the player through.
 //
 // The door root's own frame: +z points into the room the door belongs to (its inside).
 
@@ -13,6 +13,7 @@
 
 #include "engine/animation.h"
 #include "engine/animation_controller.h"
+#include "engine/collider.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ref.h"
@@ -31,6 +32,8 @@ class DoorSwing : public engine::Component {
     float side = 1;
   };
   std::vector<Leaf> leaves;
+  // Solid while the leaves are shut.
+  engine::Ref<engine::BoxCollider> shut;
   float open_degrees = 88;
   float degrees_per_second = 270;
 

@@ -1,14 +1,14 @@
 // The doors between the rooms and to the outside, and the room streaming around them.
 //
 // Every doorway of the house has a real door under "House/doors", which stays on: a root with the
-// door's controller and its two solid leaves, the inside volume as its child 0 and the "Outside"
-// volume. The outside volume stands on the side the door is opened from into its room: the porch
-// for the front door, the corridor for the rooms off it, the kitchen for the laundry. Each room
-// group the doors switch has its "DoubleCheck" volume just inside its door, across the way in, so
-// walking in crosses it, and knows its own floor (RoomArea), so no rule switches the room off
-// around the player. A door's dCheck is the DoubleCheck of the room it leads into and its
-// innerDCheck that of the room it leads out of: a room's check volume is live while the player
-// is on its side. Door volumes are shallow, so walking down the corridor opens nothing.
+// door's controller, its two leaves and the solid box they make when shut, the inside volume as
+// its child 0 and the "Outside" volume. The outside volume stands on the side the door is opened
+// from into its room: the porch for the front door, the corridor for the rooms off it, the kitchen
+// for the laundry. Each room group the doors switch has its "DoubleCheck" volume just inside its
+// door, across the way in, so walking in crosses it, and knows its own floor (RoomArea), so no rule
+// switches the room off around the player. A door's dCheck is the DoubleCheck of the room it leads
+// into and its innerDCheck that of the room it leads out of: a room's check volume is live while
+// the player is on its side. Door volumes are shallow, so walking down the corridor opens nothing.
 //
 // The back door does not open: its leaves stay shut, and the "EnterLawn" / "EnterHouse" volumes in
 // front of it carry the player between the kitchen and the lawn behind the black screen. The
@@ -79,7 +79,9 @@ void trigger_box(engine::Object& o, float width, float depth) {
       .set_trigger(true);
 }
 
-// Two shut leaves and a lintel in the doorway of `root`; `swing` makes them turn with the door.
+// Two leaves and a lintel in the doorway of `root`, and the box that closes the doorway while
+// they are shut (the root's own: what the character bumps into); `swing` turns the leaves with
+// the door and lifts the box while they are open.
 void leaves(HouseScene& hs, engine::Object& root, DoorSwing* swing) {
   const MaterialRef leaf_paint = make_material("door_leaf", {0.66f, 0.44f, 0.28f, 1});
   const MaterialRef panel = make_material("door_panel", {0.82f, 0.64f, 0.44f, 1});
@@ -88,7 +90,6 @@ void leaves(HouseScene& hs, engine::Object& root, DoorSwing* swing) {
     engine::Object& hinge =
         local_child(root, side < 0 ? "HingeL" : "HingeR", {side * kDoorWidth * 0.5f, 0, 0});
     engine::Object& leaf = local_child(hinge, "Leaf", {-side * kLeafWidth * 0.5f, 0, 0});
-    leaf.set_layer(kWallLayer);
     look(leaf, engine::Shape::Box, {kLeafWidth, kLeafHeight, kLeafThickness}, leaf_paint,
          {0, kLeafHeight * 0.5f, 0});
     for (float y : {0.55f, 1.5f})
@@ -96,14 +97,15 @@ void leaves(HouseScene& hs, engine::Object& root, DoorSwing* swing) {
            {0, y, 0});
     look(leaf, engine::Shape::Sphere, glm::vec3(0.07f), hs.paint.metal,
          {-side * (kLeafWidth * 0.5f - 0.08f), 1.0f, 0});
-    leaf.add_component<engine::BoxCollider>(
-        glm::vec3(kLeafWidth - 0.02f, kLeafHeight, kLeafThickness),
-        glm::vec3(0, kLeafHeight * 0.5f, 0));
     if (swing) swing->leaves.push_back({&hinge, side});
   }
   look(root, engine::Shape::Box,
        {kDoorWidth + 0.1f, kWallHeight - kLeafHeight, kWallThickness + 0.04f}, frame,
        {0, (kWallHeight + kLeafHeight) * 0.5f, 0});
+  root.set_layer(kWallLayer);
+  auto& shut = root.add_component<engine::BoxCollider>(
+      glm::vec3(kDoorWidth, kLeafHeight, kLeafThickness), glm::vec3(0, kLeafHeight * 0.5f, 0));
+  if (swing) swing->shut = &shut;
 }
 
 // A door at the middle of its gap, its +z axis turned `yaw` degrees from north into its room.

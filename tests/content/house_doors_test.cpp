@@ -119,13 +119,14 @@ TEST_F(HouseDoorsPlay, EveryDoorwayHasADoorWithItsVolumesAndItsRooms) {
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(box->is_trigger());
     }
-    // Shut, the leaves close the gap.
-    int solid = 0;
-    for (const char* hinge : {"HingeL/Leaf", "HingeR/Leaf"}) {
-      auto* leaf = root.find(hinge)->get_component<engine::BoxCollider>();
-      solid += leaf && !leaf->is_trigger() && leaf->object().layer() == house::kWallLayer;
-    }
-    EXPECT_EQ(solid, 2);
+    // Shut, it closes the gap for the character and the cameras.
+    auto* shut = root.get_component<engine::BoxCollider>();
+    ASSERT_NE(shut, nullptr);
+    EXPECT_FALSE(shut->is_trigger());
+    EXPECT_TRUE(shut->enabled());
+    EXPECT_EQ(root.layer(), house::kWallLayer);
+    EXPECT_NE(root.find("HingeL/Leaf"), nullptr);
+    EXPECT_NE(root.find("HingeR/Leaf"), nullptr);
 
     Object& inner = obj(c.inner);
     ASSERT_NE(inner.find("DoubleCheck"), nullptr);
@@ -169,6 +170,8 @@ TEST_F(HouseDoorsPlay, EveryDoorwayHasADoorWithItsVolumesAndItsRooms) {
   // The back door stays shut; its two volumes carry the player across and back.
   Object& back = obj("House/doors/DoorBack");
   EXPECT_EQ(back.get_component<engine::Animator>(), nullptr);
+  ASSERT_NE(back.get_component<engine::BoxCollider>(), nullptr);
+  EXPECT_FALSE(back.get_component<engine::BoxCollider>()->is_trigger());
   for (const char* name : {"EnterLawn", "EnterHouse"}) {
     SCOPED_TRACE(name);
     Object& v = obj(name);
@@ -247,14 +250,18 @@ TEST_F(HouseDoorsPlay, NoLevelStartsOrArrivesInsideADoorsVolume) {
 
 TEST_F(HouseDoorsPlay, FromTheLoungeToTheLawnTheDoorsOpenAndTheRoomsGoOffBehind) {
   play(2);  // starts in the lounge
+  // How wide each door swung, and whether it was ever open and solid at once.
   std::map<std::string, float> widest;
+  bool solid_while_open = false;
   auto watch = [&] {
     for (const char* d : {"DoorLounge", "DoorKitchen"}) {
-      const float a = std::fabs(
-          obj(std::string("House/doors/") + d).get_component<house::DoorSwing>()->angle());
+      Object& door = obj(std::string("House/doors/") + d);
+      const float a = std::fabs(door.get_component<house::DoorSwing>()->angle());
       widest[d] = std::max(widest[d], a);
+      if (a > 0 && door.get_component<engine::BoxCollider>()->enabled()) solid_while_open = true;
     }
   };
+
   std::string why;
   ASSERT_TRUE(walk_to("corridor", why, watch)) << why;
   EXPECT_GT(widest["DoorLounge"], 80.0f) << "swung open for the character";
@@ -262,6 +269,8 @@ TEST_F(HouseDoorsPlay, FromTheLoungeToTheLawnTheDoorsOpenAndTheRoomsGoOffBehind)
   watch();
   EXPECT_FALSE(obj("lounge").active_self());
   EXPECT_EQ(obj("House/doors/DoorLounge").get_component<house::DoorSwing>()->angle(), 0.0f);
+  EXPECT_TRUE(obj("House/doors/DoorLounge").get_component<engine::BoxCollider>()->enabled())
+      << "shut again, and solid";
 
   ASSERT_TRUE(walk_to("kitchen", why, watch)) << why;
   EXPECT_GT(widest["DoorKitchen"], 80.0f);
@@ -280,6 +289,7 @@ TEST_F(HouseDoorsPlay, FromTheLoungeToTheLawnTheDoorsOpenAndTheRoomsGoOffBehind)
     }
   })) << why;
   EXPECT_TRUE(crossed);
+  EXPECT_FALSE(solid_while_open);
   EXPECT_FALSE(world.log().contains("Parent = DoorLounge"))
       << "the lounge was left from the inside, which names no door";
   EXPECT_TRUE(world.log().contains("Parent = DoorKitchen"));
