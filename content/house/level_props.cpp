@@ -70,7 +70,11 @@ void cook_with_the_pan(LevelEntry& l, Build pan) {
   l.deliver = "Oven";
   l.items = {
       // On the middle board of the shelf, its handle out.
-      {.name = "Pan", .at = at_fetch({0, 0.97f, -0.05f}), .yaw = -90, .build = pan},
+      {.name = "Pan",
+       .at = at_fetch({0, 0.97f, -0.05f}),
+       .yaw = -90,
+       .build = pan,
+       .room = "kitchen"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,
@@ -95,8 +99,12 @@ void hand_to_the_neighbour(LevelEntry& l, const char* item, Build build, const c
   l.fetch = "Counter";
   l.deliver = "Neighbour";
   l.items = {
-      {.name = item, .at = at_fetch({0, 0.91f, -0.5f}), .yaw = -90, .build = build},
-      {.name = "Neighbour", .at = at_deliver(), .build = neighbour},
+      {.name = item,
+       .at = at_fetch({0, 0.91f, -0.5f}),
+       .yaw = -90,
+       .build = build,
+       .room = "kitchen"},
+      {.name = "Neighbour", .at = at_deliver(), .build = neighbour, .room = "frontYard"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,

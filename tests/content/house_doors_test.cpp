@@ -31,6 +31,7 @@
 #include "house/outter_double_check.h"
 #include "house/room_area.h"
 #include "platform/joystick/cross_platform_input.h"
+#include "player/pick_item.h"
 #include "story/level_timer.h"
 #include "story/objectonoff.h"
 #include "support/stick_walker.h"
@@ -199,9 +200,11 @@ TEST_F(HouseDoorsPlay, ALevelsPropsInARoomAreSwitchedWithTheRoom) {
     int level;
     const char* prop;
     const char* room;
-    const char* zone;  // removes the prop when the player takes it
+    const char* zone;  // removes the prop when the player takes it, or offers it
   };
-  const Case cases[] = {{15, "Key", "lawn", "KeyPickup"},
+  const Case cases[] = {{1, "Book1", "lounge", "BookZone"},
+                        {5, "fireex", "corridor", "ExtinguisherZone"},
+                        {15, "Key", "lawn", "KeyPickup"},
                         {15, "Niece", "nieceRoom", nullptr},
                         {16, "Diamond", "kitchen", "DiamondPickup"},
                         {16, "Friend", "frontYard", nullptr}};
@@ -211,9 +214,14 @@ TEST_F(HouseDoorsPlay, ALevelsPropsInARoomAreSwitchedWithTheRoom) {
     Object& prop = obj(c.prop);
     EXPECT_EQ(prop.parent(), &obj(c.room));
     if (c.zone) {
-      const auto& removes = obj(c.zone).get_component<objectonoff>()->objectdestroy;
-      ASSERT_EQ(removes.size(), 1u);
-      EXPECT_EQ(removes[0].get(), &prop);
+      Object& zone = obj(c.zone);
+      if (auto* offer = zone.get_component<pickItem>()) {
+        EXPECT_EQ(offer->item.get(), &prop);
+      } else {
+        const auto& removes = zone.get_component<objectonoff>()->objectdestroy;
+        ASSERT_EQ(removes.size(), 1u);
+        EXPECT_EQ(removes[0].get(), &prop);
+      }
     }
     obj(c.room).set_active(false);
     EXPECT_FALSE(prop.active_in_hierarchy());

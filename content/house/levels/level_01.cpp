@@ -17,7 +17,11 @@ LevelEntry level_01() {
   l.fetch_marker_height = 2.6f;  // above the tall shelf
   l.items = {
       // Pulled half out of the second row, at chest height.
-      {.name = "Book1", .at = at_fetch({0.3f, 1.08f, 0}), .yaw = 90, .build = book_item},
+      {.name = "Book1",
+       .at = at_fetch({0.3f, 1.08f, 0}),
+       .yaw = 90,
+       .build = book_item,
+       .room = "lounge"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,

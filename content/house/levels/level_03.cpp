@@ -16,8 +16,10 @@ LevelEntry level_03() {
   l.limit = 180;
   l.flight_offset = {7, 7, -8};
   l.items = {
+      // Put down on the lawn, away from the kitchen it comes from: it keeps to the level's group,
+      // where the kitchen going off does not take it away.
       {.name = "Bowl", .at = at_fetch(), .build = bowl_item},
-      {.name = "Dog", .at = at_deliver(), .yaw = 90, .build = dog},
+      {.name = "Dog", .at = at_deliver(), .yaw = 90, .build = dog, .room = "lawn"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,

@@ -18,7 +18,11 @@ LevelEntry level_05() {
   l.burning_from_start = true;
   l.items = {
       // Hung on its bracket on the corridor wall.
-      {.name = "fireex", .at = at_fetch({0, 0.62f, 0}), .yaw = -90, .build = extinguisher_item},
+      {.name = "fireex",
+       .at = at_fetch({0, 0.62f, 0}),
+       .yaw = -90,
+       .build = extinguisher_item,
+       .room = "corridor"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,

@@ -76,7 +76,7 @@ LevelEntry level_06() {
   l.flight_offset = {-7, 7, -8};
   l.specifics = washing_parts;
   l.items = {
-      {.name = "dirtycloth", .at = at_fetch(), .build = dirty_cloth_item},
+      {.name = "dirtycloth", .at = at_fetch(), .build = dirty_cloth_item, .room = "lawn"},
   };
   l.zones = {
       // On the house side of the table.

@@ -40,10 +40,23 @@ LevelEntry level_08() {
   l.limit = 180;
   l.flight_offset = {-8, 7, -7};
   l.items = {
+      // The food is put down in another room than the one it comes from, so it keeps to the
+      // level's group, where the kitchen going off does not take it away.
       {.name = "Bowl", .at = at_fetch({0, 0.91f, -0.5f}), .build = bowl_item},
-      {.name = "KidsTable", .at = at_deliver({0, 0, -0.5f}), .build = kids_table},
-      {.name = "Nephew", .at = at_deliver({-0.8f, 0, 0.35f}), .yaw = 180, .build = nephew},
-      {.name = "Niece", .at = at_deliver({0.8f, 0, 0.35f}), .yaw = 180, .build = niece},
+      {.name = "KidsTable",
+       .at = at_deliver({0, 0, -0.5f}),
+       .build = kids_table,
+       .room = "childrenRoom"},
+      {.name = "Nephew",
+       .at = at_deliver({-0.8f, 0, 0.35f}),
+       .yaw = 180,
+       .build = nephew,
+       .room = "childrenRoom"},
+      {.name = "Niece",
+       .at = at_deliver({0.8f, 0, 0.35f}),
+       .yaw = 180,
+       .build = niece,
+       .room = "childrenRoom"},
   };
   l.zones = {
       {.kind = Zone::Kind::PickUp,
