@@ -180,13 +180,14 @@ TEST_F(HouseDoorsPlay, EveryDoorwayHasADoorWithItsVolumesAndItsRooms) {
     ASSERT_NE(crossing, nullptr);
     EXPECT_EQ(crossing->kitchen.get(), &obj("kitchen"));
     EXPECT_EQ(crossing->lawn.get(), &obj("lawn"));
-    EXPECT_EQ(crossing->blackScreen.get(), obj("blackScreen").get_component<engine::Image>());
+    EXPECT_EQ(crossing->blackScreen.get(),
+              obj("Crossing/blackScreen").get_component<engine::Image>());
     ASSERT_GE(v.child_count(), 1u);
   }
   EXPECT_EQ(rooms_at(obj("EnterLawn").position()), std::vector<std::string>{"kitchen"});
   EXPECT_EQ(rooms_at(obj("EnterLawn").child(0)->position()), std::vector<std::string>{"lawn"});
   EXPECT_EQ(rooms_at(obj("EnterHouse").child(0)->position()), std::vector<std::string>{"kitchen"});
-  EXPECT_FALSE(obj("blackScreen").active_self());
+  EXPECT_FALSE(obj("Crossing/blackScreen").active_self());
   EXPECT_EQ(obj("FrontGate").get_component<OutterDoubleCheck>()->RoomItems.get(),
             &obj("frontYard"));
   // The doors and the crossing are outside every room group: switching rooms never stops them.
@@ -288,9 +289,9 @@ TEST_F(HouseDoorsPlay, FromTheLoungeToTheLawnTheDoorsOpenAndTheRoomsGoOffBehind)
 
   bool crossed = false;
   ASSERT_TRUE(walk_to("lawn", why, [&] {
-    if (!crossed && obj("blackScreen").active_self()) {
+    if (!crossed && obj("Crossing/blackScreen").active_self()) {
       crossed = true;
-      EXPECT_EQ(obj("blackScreen").get_component<engine::Image>()->color.a, 1.0f);
+      EXPECT_EQ(obj("Crossing/blackScreen").get_component<engine::Image>()->color.a, 1.0f);
       EXPECT_FALSE(obj("kitchen").active_self());
       EXPECT_TRUE(obj("lawn").active_self());
       EXPECT_GT(me().position().z, house::kBackDoor.z) << "carried out at once";
