@@ -59,7 +59,7 @@ void snowman_body_look(HouseScene& hs, engine::Object& o) {
   look(o, engine::Shape::Sphere, glm::vec3(0.8f), p.snow, {0, 1.25f, 0});
   const MaterialRef coal = make_material("coal", {0.12f, 0.11f, 0.12f, 1});
   for (float y : {1.1f, 1.3f, 1.5f})
-    look(o, engine::Shape::Sphere, glm::vec3(0.07f), coal, {0, y, 0.38f});
+    look(o, engine::Shape::Sphere, glm::vec3(0.1f), coal, {0, y, 0.37f});
   const MaterialRef twig = make_material("twig", {0.42f, 0.27f, 0.14f, 1});
   for (float x : {-1.0f, 1.0f}) {
     engine::Object& arm = o.create_child("Arm");
@@ -74,11 +74,11 @@ void snowman_head_look(HouseScene& hs, engine::Object& o) {
   look(o, engine::Shape::Sphere, glm::vec3(0.56f), p.snow, {0, 0.28f, 0});
   const MaterialRef coal = make_material("coal", {0.12f, 0.11f, 0.12f, 1});
   for (float x : {-0.1f, 0.1f})
-    look(o, engine::Shape::Sphere, glm::vec3(0.07f), coal, {x, 0.36f, 0.24f});
+    look(o, engine::Shape::Sphere, glm::vec3(0.1f), coal, {x, 0.37f, 0.22f});
   engine::Object& nose = o.create_child("Nose");
-  nose.set_local_position({0, 0.28f, 0.3f});
+  nose.set_local_position({0, 0.27f, 0.3f});
   nose.set_local_euler({90, 0, 0});
-  look(nose, engine::Shape::Cone, {0.08f, 0.22f, 0.08f},
+  look(nose, engine::Shape::Cone, {0.12f, 0.3f, 0.12f},
        make_material("carrot", {0.98f, 0.5f, 0.12f, 1}));
 }
 

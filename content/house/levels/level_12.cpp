@@ -15,9 +15,11 @@ namespace {
 
 constexpr glm::vec3 kHeadOnLawn{-1.6f, 0, 17.6f};
 constexpr glm::vec3 kCapOnLawn{6.4f, 0, 25.0f};
-// The placing volumes stand round the snowman: the character reaches into them before it
-// bumps into the body.
-constexpr glm::vec3 kPlaceSize{2.6f, 2.0f, 2.6f};
+// Where the character stands to put the head and the cap on: beside the snowman, not in front
+// of him, so whoever watches from behind the character sees him; he faces the way the cap comes
+// from.
+constexpr glm::vec3 kPlaceFrom{1.1f, 0, -0.9f};
+constexpr glm::vec3 kPlaceSize{1.6f, 2.0f, 1.6f};
 
 void snowman(HouseScene& hs, engine::Object& o) {
   snowman_body_look(hs, o);
@@ -78,11 +80,11 @@ LevelEntry level_12() {
   l.limit = 240;
   l.flight_offset = {-8, 7, -7};
   l.items = {
-      {.name = "Snowman", .at = at_fetch(), .yaw = 200, .build = snowman},
+      {.name = "Snowman", .at = at_fetch(), .yaw = 30, .build = snowman},
       {.name = "Head_snow", .at = world_at(kHeadOnLawn), .build = head},
       {.name = "snowCap_OnGround", .at = world_at(kCapOnLawn), .build = cap},
-      {.name = "placeHeadParticle", .at = at_fetch(), .build = place_head},
-      {.name = "placeCapParticle", .at = at_fetch(), .build = place_cap},
+      {.name = "placeHeadParticle", .at = at_fetch(kPlaceFrom), .build = place_head},
+      {.name = "placeCapParticle", .at = at_fetch(kPlaceFrom), .build = place_cap},
   };
   l.wire = wire;
   l.route = {walk_into("Head_snow"), walk_into("placeHeadParticle/placeHead"),
