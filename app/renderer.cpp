@@ -177,6 +177,29 @@ void main() {
 }
 )";
 
+// A soft round shadow on the ground: a square in x and z, darkest in the middle.
+const char* const kBlobVertex = R"(
+layout(location = 0) in vec2 a_corner;
+uniform mat4 u_view_projection;
+uniform vec3 u_centre;
+uniform float u_radius;
+out vec2 v_corner;
+void main() {
+  v_corner = a_corner;
+  gl_Position = u_view_projection * vec4(u_centre + vec3(a_corner.x, 0.0, a_corner.y) * u_radius, 1.0);
+}
+)";
+
+const char* const kBlobFragment = R"(
+in vec2 v_corner;
+out vec4 frag_color;
+uniform float u_strength;
+void main() {
+  float a = (1.0 - smoothstep(0.25, 1.0, length(v_corner))) * u_strength;
+  frag_color = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 a_center;
 layout(location = 1) in vec3 a_corner_size;
@@ -398,8 +421,12 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &instance_vbo_);
   for (GLuint p : lit_programs_)
     if (p) glDeleteProgram(p);
-  for (GLuint p : {depth_program_, sky_program_, sprite_program_})
+  for (GLuint p : {depth_program_, sky_program_, sprite_program_, blob_program_})
     if (p) glDeleteProgram(p);
+  if (blob_vao_) {
+    glDeleteBuffers(1, &blob_vbo_);
+    glDeleteVertexArrays(1, &blob_vao_);
+  }
 }
 
 GLuint Renderer::lit_program(int cascades, int taps) {
@@ -732,6 +759,7 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   if (scene.has_camera) {
     // Opaque meshes first, front to back, so the sky only shades the pixels left over.
     draw_meshes(scene, shadows, q, false);
+    if (!shadows) draw_blob_shadows(scene);
     if (sky) draw_sky(scene);
     draw_meshes(scene, shadows, q, true);
     draw_sprites(scene, sprites);
@@ -929,6 +957,47 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowSet* shadows, con
   }
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
+}
+
+void Renderer::draw_blob_shadows(const SceneView& scene) {
+  if (scene.blob_shadows.empty() || !scene.sun.shadows) return;
+  const GLuint p = lazy_program(blob_program_, blob_failed_, "blob", kBlobVertex, kBlobFragment);
+  if (!p) return;
+  if (!blob_vao_) {
+    const float corners[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &blob_vao_);
+    glGenBuffers(1, &blob_vbo_);
+    glBindVertexArray(blob_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, blob_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  }
+  const CameraView& cam = scene.camera;
+  glUseProgram(p);
+  set_mat4(p, "u_view_projection", cam.projection * cam.view);
+  glUniform1f(loc(p, "u_radius"), 0.45f);
+  glUniform1f(loc(p, "u_strength"), 0.5f);
+  const GLint centre = loc(p, "u_centre");
+  // On the floor (whose top is a couple of centimetres up), under whatever stands on it.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  glBindVertexArray(blob_vao_);
+  for (const glm::vec3& feet : scene.blob_shadows) {
+    glUniform3f(centre, feet.x, feet.y + 0.025f, feet.z);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites) {

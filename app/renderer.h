@@ -122,6 +122,8 @@ class Renderer {
   void draw_meshes(const SceneView& scene, const ShadowSet* shadows, const QualityPreset& q,
                    bool see_through_pass);
   void draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites);
+  // Without shadow maps: a soft round shadow at the feet of each of the scene's blob_shadows.
+  void draw_blob_shadows(const SceneView& scene);
 
   engine::Log& log_;
   bool ready_ = false;
@@ -138,7 +140,8 @@ class Renderer {
   GLuint lit_programs_[kLitVariants] = {};
   bool lit_failed_[kLitVariants] = {};
   GLuint depth_program_ = 0, sky_program_ = 0, sprite_program_ = 0;
-  bool depth_failed_ = false, sprite_failed_ = false;
+  GLuint blob_program_ = 0, blob_vao_ = 0, blob_vbo_ = 0;
+  bool depth_failed_ = false, sprite_failed_ = false, blob_failed_ = false;
   std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule height in twentieths)
   GLuint empty_vao_ = 0;
   // What each instance gives the programs (attribute locations 2 to 10).

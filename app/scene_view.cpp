@@ -30,6 +30,7 @@ struct Gatherer {
   void visit(engine::Object& o, const glm::mat4& parent) {
     if (!o.active_in_hierarchy() || o.destroying()) return;
     glm::mat4 world = parent * trs(o.local_position(), o.local_rotation(), o.local_scale());
+    if (o.tag() == kPlayerTag) out.blob_shadows.push_back(glm::vec3(world[3]));
     if (auto* pose = o.get_component<engine::RenderPose>(); pose && pose->is_active_and_enabled()) {
       pose->update_pose(dt);
       world = world * trs(pose->position, pose->rotation, pose->scale);
@@ -102,6 +103,7 @@ glm::mat4 camera_projection(float fov_degrees, float aspect, float near_plane, f
 void gather_scene(engine::World& world, float aspect, float dt, SceneView& out) {
   out.items.clear();
   out.emitters.clear();
+  out.blob_shadows.clear();
   out.has_camera = false;
   Gatherer g{dt, out};
   for (engine::Scene* scene : world.loaded_scenes())

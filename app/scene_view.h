@@ -51,12 +51,17 @@ struct EmitterView {
   glm::mat4 world{1.0f};
 };
 
+// The player character carries this tag; without shadow maps it gets a soft round shadow at its
+// feet, so it still stands on the floor.
+inline constexpr const char* kPlayerTag = "Player";
+
 struct SceneView {
   bool has_camera = false;
   CameraView camera;
   SunView sun;
   std::vector<DrawItem> items;
   std::vector<EmitterView> emitters;
+  std::vector<glm::vec3> blob_shadows;  // the feet of each active object tagged kPlayerTag
 };
 
 // The sun when the scene has no light: high, from behind the left shoulder of a camera looking

@@ -234,3 +234,25 @@ TEST_F(SceneViewTest, EmittersComeWithTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheShownPlayerCharactersGetAShadowAtTheirFeet) {
+  build([&](engine::Scene& s) {
+    engine::Object& house = s.create_object("house");
+    house.set_position({1, 0, 0});
+    engine::Object& me = house.create_child("me");
+    me.set_tag("Player");
+    me.set_local_position({2, 0.5f, 3});
+    me.create_child("body");
+    engine::Object& away = s.create_object("away");
+    away.set_tag("Player");
+    away.set_active(false);
+    s.create_object("chair").set_position({9, 0, 9});
+  });
+  const app::SceneView v = gather();
+  ASSERT_EQ(v.blob_shadows.size(), 1u);
+  EXPECT_EQ(v.blob_shadows[0], glm::vec3(3, 0.5f, 3));
+}
+
+}  // namespace
