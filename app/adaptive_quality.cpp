@@ -15,7 +15,7 @@ namespace {
 // guess to jump by until a rung has been measured on this machine.
 constexpr double kRelativeCost[] = {3.4, 2.2, 1.0, 0.95, 0.9};
 
-constexpr int kSettleFrames = 3;  // let go after a change: new maps and programs are made
+constexpr int kSettleFrames = 2;  // let go after a change: new maps and programs are made
 constexpr int kWindow = 30;       // frames looked at for a step down
 constexpr int kSlowInWindow = 8;  // this many slow ones in the window step down
 constexpr int kRoomFrames = 120;  // frames of room before a step up
@@ -61,6 +61,15 @@ bool AdaptiveQuality::set_selected_preset(int preset) {
   if (rung_ == top_rung()) return false;
   move_to(top_rung(), "the game selected that preset");
   return true;
+}
+
+void AdaptiveQuality::allow_smaller_pictures(bool allowed) {
+  const auto& rungs = ladder();
+  int last = static_cast<int>(rungs.size()) - 1;
+  if (!allowed)
+    while (last > 0 && rungs[static_cast<std::size_t>(last)].scale < 0.999f) --last;
+  floor_ = last;
+  if (rung_ > floor_) move_to(floor_, "smaller pictures are no cheaper here");
 }
 
 int AdaptiveQuality::top_rung() const {

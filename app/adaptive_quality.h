@@ -33,6 +33,10 @@ class AdaptiveQuality {
   // changed.
   bool set_selected_preset(int preset);
 
+  // Whether a smaller picture may be tried at all. A software rasteriser pays for stretching it
+  // about what it saves on pixels, so there the ladder ends at the cheapest full-size rung.
+  void allow_smaller_pictures(bool allowed);
+
   // One frame as the player saw it (swap to swap), in seconds. True when the rung changed; then
   // reason() says why.
   bool add_frame(double seconds);

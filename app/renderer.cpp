@@ -462,6 +462,11 @@ bool Renderer::init() {
     lit_programs_[0] = sky_program_ = 0;
     return false;
   }
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+      if (renderer.find(soft) != std::string::npos) software_ = true;
+  }
   glGenVertexArrays(1, &empty_vao_);
   glGenBuffers(1, &instance_vbo_);
 

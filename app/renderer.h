@@ -78,6 +78,9 @@ class Renderer {
             int drawable_width, int drawable_height);
 
   const Stats& stats() const { return stats_; }
+  // The GL draws on the processor (Mesa's llvmpipe or softpipe, SwiftShader): every pixel costs
+  // the same processor time, shading or stretching. Known after init().
+  bool software() const { return software_; }
 
  private:
   struct GpuMesh {
@@ -127,6 +130,7 @@ class Renderer {
 
   engine::Log& log_;
   bool ready_ = false;
+  bool software_ = false;
   bool gl_error_logged_ = false;
   int quality_ = 2;
   float render_scale_ = 1.0f;

@@ -210,6 +210,7 @@ bool Shell::open() {
     close();
     return false;
   }
+  impl_->quality.allow_smaller_pictures(!impl_->renderer->software());
   impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
   impl_->painter->init();
   // F3 switches the debug view from now on.

@@ -125,6 +125,19 @@ TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
   EXPECT_FALSE(q.add_frame(NAN));
 }
 
+TEST(AdaptiveQuality, WithoutSmallerPicturesTheCheapestPresetIsTheEnd) {
+  const Machine slow{"slow", {100, 90, 60, 40, 15}, false, 2};
+  AdaptiveQuality q;
+  q.allow_smaller_pictures(false);
+  const Outcome r = play(slow, 1200, q);
+  EXPECT_EQ(r.rung, 2);
+  EXPECT_EQ(q.describe(), "Low");
+  // Allowed again, the ladder goes on down from there.
+  q.allow_smaller_pictures(true);
+  play(slow, 1200, q);
+  EXPECT_EQ(q.describe(), "Low 70 %");
+}
+
 TEST(AdaptiveQuality, ASmallerPictureThatIsNoFasterIsLeftForGood) {
   // Stretching the picture costs what drawing fewer pixels saves: the ladder goes back to the
   // full-size rung and stays there, slow as it is.
