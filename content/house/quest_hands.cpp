@@ -80,9 +80,9 @@ void build_for(HouseScene& hs, engine::Object& character, UsefulFunctions& quest
   ik.lookObj = &cake;
   ik.set_enabled(false);  // the cake quest switches it on
 
-  // The umbrella, its canopy over the head.
+  // The umbrella, leant forward so its canopy reaches over whatever the character stands by.
   engine::Object& umbrella = held(*hands, "Umbrella", {0, -0.05f, 0});
-  umbrella.set_local_euler({0, 0, 14});
+  umbrella.set_local_euler({32, 0, 10});
   umbrella_look(hs, umbrella);
   hide(umbrella);
 }
