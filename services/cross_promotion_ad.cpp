@@ -92,7 +92,10 @@ std::string CrossPromotionAd::CurrentGameAdType() const {
 
 engine::Routine CrossPromotionAd::LoadTexture() {
   if (!currentGame) co_return;
-  const std::string who = "\"" + engine::printable(currentGame->GameId) + "\"";
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "literal" + string&& here.
+  std::string who = "\"";
+  who += engine::printable(currentGame->GameId);
+  who += '"';
   // An icon whose press could open nothing is no icon: the feed's link must be one the
   // platform opens (http, https or the store's scheme).
   if (currentGame->GameLink.empty()) {
