@@ -412,6 +412,9 @@ struct Hostile {
   // The feed itself is at fault: one line in all. Otherwise the game it gives is, and each of
   // the two icons that drew it says so once.
   bool per_icon = false;
+  // Only the size limit may stop it: the time limits are set out of reach, so a starved test
+  // server on a busy machine cannot end it first.
+  bool size_limited = false;
 };
 
 void PrintTo(const Hostile& h, std::ostream* os) {
@@ -422,6 +425,13 @@ class HostileFeed : public FeedTest, public ::testing::WithParamInterface<Hostil
 
 TEST_P(HostileFeed, ShowsNoIconLogsOneLineAndOpensNothing) {
   const Hostile& h = GetParam();
+  if (h.size_limited) {
+    engine::WebLimits limits;
+    limits.total_timeout_ms = 60000;
+    limits.low_speed_bytes_per_s = 1;
+    limits.low_speed_time_s = 30;
+    world.service<engine::Web>().set_limits(limits);
+  }
   serve(h.body);
   load("Menu", h.path, {AdType::Banner, AdType::Native});
   ASSERT_TRUE(settle());
@@ -455,9 +465,9 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"not the feed format", "/feed", R"({"games": [{"GameId": "x"}]})",
                 "Promotion feed: not a promotion feed (no \"Items\" array)"},
         Hostile{"a 10 MB body", "/ten-megabytes", "",
-                ": Error: response body over the limit of 1048576 bytes"},
+                ": Error: response body over the limit of 1048576 bytes", false, true},
         Hostile{"a body without a length that never ends", "/endless", "",
-                ": Error: response body over the limit of 1048576 bytes"},
+                ": Error: response body over the limit of 1048576 bytes", false, true},
         Hostile{"a body that stalls", "/stall", "", ": Error: "},
         Hostile{"an error status with nothing in it", "/no-such-feed", "",
                 ": Error: HTTP/1.1 404 Not Found"},
