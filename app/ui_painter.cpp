@@ -131,6 +131,49 @@ void star_path(ImDrawList& dl, ImVec2 c, float r, float angle0 = -kPi / 2) {
   }
 }
 
+// Rays of light from the middle out to `r`, bright inside and fading to nothing at their tips,
+// over a soft glow.
+void shine(ImDrawList& dl, ImVec2 m, float r, const engine::Color& c) {
+  constexpr int kRays = 12;
+  constexpr int kGlow = 32;
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  const ImU32 inner = col(c), clear = col(c, 0.0f);
+  dl.PrimReserve(kRays * 3 + kGlow * 3, kRays * 3 + kGlow * 3);
+  const float half = kPi / kRays * 0.42f;
+  for (int i = 0; i < kRays; ++i) {
+    const float a = static_cast<float>(i) * 2 * kPi / kRays;
+    dl.PrimVtx(m, uv, inner);
+    dl.PrimVtx({m.x + std::cos(a - half) * r, m.y + std::sin(a - half) * r}, uv, clear);
+    dl.PrimVtx({m.x + std::cos(a + half) * r, m.y + std::sin(a + half) * r}, uv, clear);
+  }
+  const float g = r * 0.5f;
+  for (int i = 0; i < kGlow; ++i) {
+    const float a0 = static_cast<float>(i) * 2 * kPi / kGlow;
+    const float a1 = static_cast<float>(i + 1) * 2 * kPi / kGlow;
+    dl.PrimVtx(m, uv, inner);
+    dl.PrimVtx({m.x + std::cos(a0) * g, m.y + std::sin(a0) * g}, uv, clear);
+    dl.PrimVtx({m.x + std::cos(a1) * g, m.y + std::sin(a1) * g}, uv, clear);
+  }
+}
+
+// Turns what was drawn since vertex `from` about `centre` by `radians`, anticlockwise as the
+// player sees it (the screen's y grows downwards).
+void turn_vertices(ImDrawList& dl, int from, ImVec2 centre, float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  for (int i = from; i < dl.VtxBuffer.Size; ++i) {
+    ImVec2& p = dl.VtxBuffer[i].pos;
+    const float x = p.x - centre.x, y = p.y - centre.y;
+    p = {centre.x + x * c + y * s, centre.y - x * s + y * c};
+  }
+}
+
+// How far a widget's object is turned in the plane of the screen (about z), in radians.
+float screen_turn(const engine::Object& o) {
+  const glm::quat q = o.rotation();
+  if (std::fabs(q.w) > 0.99999f) return 0;
+  return glm::radians(o.euler_angles().z);
+}
+
 // The few named pictures the game's panels use, drawn as shapes in the image's colour. False
 // for a name this set does not have.
 bool paint_icon(ImDrawList& dl, const std::string& name, const Box& b, const engine::Color& c) {
@@ -139,6 +182,8 @@ bool paint_icon(ImDrawList& dl, const std::string& name, const Box& b, const eng
   const ImU32 fg = col(c);
   if (name == "circle") {
     dl.AddCircleFilled(m, r, fg, 32);
+  } else if (name == "shine") {
+    shine(dl, m, r, c);
   } else if (name == "ring") {
     dl.AddCircle(m, r * 0.9f, fg, 32, r * 0.14f);
   } else if (name == "coin") {
@@ -445,7 +490,11 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
                   btn->interactable);
     } else if (auto* img = dynamic_cast<engine::Image*>(w)) {
       const engine::Button* owner = o.get_component<engine::Button>();
+      // A picture turned in the plane of the screen (a shine that spins) is drawn upright,
+      // then turned about its middle.
+      const int from = dl.VtxBuffer.Size;
       paint_image(dl, *img, vp, owner && pressed_on(*owner));
+      if (const float turn = screen_turn(o); turn != 0) turn_vertices(dl, from, b.centre(), turn);
     } else if (auto* pic = dynamic_cast<engine::RawPicture*>(w)) {
       const engine::Button* owner = o.get_component<engine::Button>();
       paint_raw(dl, *pic, vp, owner && pressed_on(*owner));

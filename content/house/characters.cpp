@@ -121,10 +121,15 @@ CharacterLook character_look(int index) {
   }
 }
 
-engine::Object& build_character_model(engine::Object& character, int index) {
+engine::Object& build_character_model(engine::Object& character, const CharacterLook& c,
+                                      int hair_of) {
   const Hair hair[3] = {Hair::Ponytail, Hair::Cap, Hair::Buns};
+  return build_model(character, c, hair[hair_of >= 0 && hair_of < 3 ? hair_of : 0]);
+}
+
+engine::Object& build_character_model(engine::Object& character, int index) {
   const int i = index >= 0 && index < 3 ? index : 0;
-  return build_model(character, character_look(i), hair[i]);
+  return build_character_model(character, character_look(i), i);
 }
 
 void build_characters(HouseScene& hs) {

@@ -23,5 +23,9 @@ CharacterLook character_look(int index);
 // procedural rig, which follows the animator on `character` or an ancestor and stands still,
 // breathing, without one. The house and the shop both build their characters with it.
 engine::Object& build_character_model(engine::Object& character, int index);
+// The same body in the looks `c`, with the hair of character `hair_of` (the same index rule):
+// for someone who is none of the three (level 16's friend).
+engine::Object& build_character_model(engine::Object& character, const CharacterLook& c,
+                                      int hair_of);
 
 }  // namespace content::house

@@ -18,7 +18,9 @@ void build_children_room(HouseScene& hs);
 void build_niece_room(HouseScene& hs);
 void build_front_yard(HouseScene& hs);  // front door, porch, the neighbour's spot
 void build_lawn(HouseScene& hs);        // table, kennel, tree, snowman place, garden
-void build_pitch(HouseScene& hs);       // the football pitch and its goal
+// The swing beside the garden, under the lawn's group (garden_swing.cpp; build_lawn calls it).
+void build_garden_swing(HouseScene& hs, engine::Object& lawn);
+void build_pitch(HouseScene& hs);  // the football pitch and its goal
 void build_characters(HouseScene& hs);
 void build_touch_controls(HouseScene& hs);
 void build_cameras(HouseScene& hs);

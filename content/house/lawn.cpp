@@ -1,5 +1,6 @@
 // The lawn behind the house: a patio at the back door, the table with its cloth, the dog's
-// kennel, the big tree the cat climbs, the snowman's place and, at the far end, the garden.
+// kennel, the big tree the cat climbs, the snowman's place and, at the far end, the garden with
+// its swing.
 
 #include <cmath>
 #include <string>
@@ -108,6 +109,7 @@ void build_lawn(HouseScene& hs) {
   tree(hs, lawn);
   snowman_place(hs, lawn);
   garden(hs, lawn);
+  build_garden_swing(hs, lawn);
 }
 
 }  // namespace content::house

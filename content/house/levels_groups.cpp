@@ -11,6 +11,8 @@
 #include "content/house/level_table.h"
 #include "content/house/levels_parts.h"
 #include "engine/render.h"
+#include "house/rotate.h"
+#include "house/rotate_around_object.h"
 #include "story/level_manager.h"
 
 namespace content::house {
@@ -26,20 +28,31 @@ glm::vec3 place_of(const HouseScene& hs, const char* spot) {
 }
 
 // A glowing arrow pointing down at a place, `height` over it, in a ring of rising sparks. All
-// that shows is the marker's first child, "arrow", so hiding that hides the marker.
+// that shows is the marker's first child, "arrow", so hiding that hides the marker. The arrow
+// spins about the vertical (Rotate), its blade flat so the turning shows, and a spark circles
+// it (RotateAroundObject), so the marker catches the eye from any side.
 engine::Object& marker(HouseScene& hs, engine::Object& parent, const std::string& name,
                        const char* spot, float height, engine::Color colour) {
   engine::Object& m = place(parent, name, place_of(hs, spot) + glm::vec3(0, height, 0));
   engine::Object& arrow = m.create_child("arrow");
   arrow.set_local_euler({180, 0, 0});
+  arrow.add_component<Rotate>();
   auto& sparks = arrow.add_component<engine::ParticleEffect>();
   sparks.kind = engine::ParticleEffect::Kind::Marker;
   sparks.color = colour;
   sparks.radius = 0.35f;
   sparks.rate = 24;
-  auto& mesh =
-      look(arrow, engine::Shape::Cone, {0.35f, 0.5f, 0.35f}, make_material("marker", colour, 1.0f));
-  mesh.cast_shadows = false;
+  const MaterialRef glow = make_material("marker", colour, 1.0f);
+  engine::Object& blade = arrow.create_child("blade");
+  blade.set_local_scale({1, 1, 0.3f});
+  look(blade, engine::Shape::Cone, {0.4f, 0.5f, 0.4f}, glow).cast_shadows = false;
+  engine::Object& spark = arrow.create_child("spark");
+  spark.set_local_position({0.42f, -0.05f, 0});
+  look(spark, engine::Shape::Sphere, glm::vec3(0.1f), glow).cast_shadows = false;
+  auto& orbit = spark.add_component<RotateAroundObject>();
+  orbit.player = &arrow;
+  orbit.axis = {0, 1, 0};
+  orbit.angle = 3;
   return m;
 }
 

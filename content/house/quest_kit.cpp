@@ -7,7 +7,6 @@
 #include "engine/collider.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "platform/pathmover/path_mover.h"
 #include "player/useful_functions.h"
 
 namespace content::house {
@@ -41,16 +40,6 @@ UsefulFunctions* quest_utility(HouseScene& hs) {
 
 void OnShown::on_enable() {
   if (event) event();
-}
-
-void StrideBob::update_pose(float dt) {
-  const auto* path = object().get_component<platform::PathMover>();
-  const bool walking = path && path->moving();
-  amount_ += ((walking ? 1.0f : 0.0f) - amount_) * std::min(1.0f, dt * 6.0f);
-  // Two steps a second.
-  phase_ += dt * 2.0f * 3.14159265f;
-  position = {0, 0.035f * amount_ * std::fabs(std::sin(phase_)), 0};
-  rotation = glm::angleAxis(0.05f * amount_ * std::sin(phase_), glm::vec3(0, 0, 1));
 }
 
 void snowman_body_look(HouseScene& hs, engine::Object& o) {

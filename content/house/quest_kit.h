@@ -12,7 +12,6 @@
 #include "content/house/house_scene.h"
 #include "engine/component.h"
 #include "engine/object.h"
-#include "engine/render_pose.h"
 #include "engine/ui.h"
 
 class UsefulFunctions;
@@ -46,17 +45,6 @@ class OnShown : public engine::Component {
 
  protected:
   void on_enable() override;
-};
-
-// A walker's bob and sway while the path mover on its object carries it: for someone built
-// without legs of their own. Only the renderer sees it.
-class StrideBob : public engine::RenderPose {
- public:
-  void update_pose(float dt) override;
-
- private:
-  float phase_ = 0;
-  float amount_ = 0;
 };
 
 // ---- Looks the levels share, each standing on its object's origin.

@@ -10,7 +10,9 @@
 //                            pause/ToggleSound (the sound on or off)
 //   m_UpButton               opens the task line; m_InsPanel/InstructionsDown closes it
 //   success/nextLevel        level selection; Doublereward: a rewarded video for 500 more coins,
-//                            then OkPanell/okdone closes the note; SuccessRestart; MainMenu
+//                            then OkPanell/okdone closes the note; SuccessRestart; MainMenu. They
+//                            work from the moment the panel opens, and on once its reveal has
+//                            stopped the game.
 //   failed/Resrat            try again; failed/MainMenu; failed/skip opens the video offer
 //   videoSkip/ifVideoWatched a rewarded video that skips to the next level (level selection);
 //   videoSkip/ifVideoNotWatched restarts instead; videoSkip/SkipNoButton back to `failed`
@@ -25,12 +27,17 @@
 
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
+#include "content/pop_in.h"
 #include "content/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "frontend/sound_toggle.h"
+#include "house/bug_fixed.h"
+#include "house/image_rotator.h"
+#include "house/mc_panel_on.h"
+#include "house/star2_on.h"
 #include "services/ads_manager.h"
 #include "services/adsids.h"
 #include "story/cl_progress.h"
@@ -146,15 +153,63 @@ void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sou
   gm.pause = p.root;
 }
 
+// The success card's reveal, on its top edge: a shine turning behind three star slots, the
+// stars popping into them one after another (each star's entrance switches on the next), and
+// 1.9 s after the panel first opens the empty slots go, the coins won come in, the game stands
+// still and the rectangle advertisement shows (Mc_Panel_On). Made before the card's other
+// contents, so the shine lies under the title.
+void build_success_stars(const Panel& p) {
+  const engine::UiRect& c = p.card;
+  const float cx = c.x + c.w * 0.5f, cy = c.y - 0.035f;
+  auto square = [&](float dx, float dy, float size) {
+    const float w = size * kHeightInWidths;
+    return engine::UiRect{cx + dx - w * 0.5f, cy + dy - size * 0.5f, w, size};
+  };
+  engine::Object& shine = ui_object(*p.root, "shine");
+  add_image(shine, square(0, 0, 0.46f), {1.0f, 0.93f, 0.62f, 0.8f}, 0, "shine");
+  shine.add_component<ImageRotator>().MoveDirectionSpeed = 40;
+
+  struct Slot {
+    float dx, dy, size;
+  };
+  const Slot slots[3] = {{-0.1f, 0.03f, 0.12f}, {0, 0, 0.16f}, {0.1f, 0.03f, 0.12f}};
+  engine::Object& empty = ui_object(*p.root, "StarsOff");
+  for (int i = 0; i < 3; ++i)
+    add_image(ui_object(empty, "slot" + std::to_string(i + 1)),
+              square(slots[i].dx, slots[i].dy, slots[i].size), {0.62f, 0.55f, 0.48f, 0.75f}, 0,
+              "star");
+  engine::Object* stars[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    stars[i] = &ui_object(*p.root, "star" + std::to_string(i + 1));
+    add_image(*stars[i], square(slots[i].dx, slots[i].dy, slots[i].size), kGold, 0, "star");
+    stars[i]->add_component<PopIn>();
+  }
+  for (int i = 0; i < 2; ++i) {
+    auto& next = stars[i]->add_component<star2_On>();
+    next.NextstarOn = stars[i + 1];
+    stars[i]->get_component<PopIn>()->on_done.push_back(call(next, &star2_On::nextstaron));
+    stars[i + 1]->set_active(false);
+  }
+
+  // The coins won, shown once the stars are in.
+  engine::Object& coins = ui_object(*p.root, "MC_On");
+  const float coin = 0.07f;
+  add_image(ui_object(coins, "coin"),
+            {c.x + c.w * 0.36f, c.y + 0.15f, coin * kHeightInWidths, coin}, {1.0f, 0.8f, 0.2f, 1},
+            0, "coin");
+  add_label(coins, "reward", {c.x + c.w * 0.44f, c.y + 0.15f, c.w * 0.3f, coin}, "+500", 0.06f);
+  coins.set_active(false);
+
+  auto& reveal = p.root->add_component<Mc_Panel_On>();
+  reveal.MC_On = &coins;
+  reveal.StarsOff = &empty;
+}
+
 void build_success(engine::Object& canvas, GameManagerMaster& gm) {
   Panel p = add_panel(canvas, "success", 0.52f, 0.66f);
   const engine::UiRect& c = p.card;
-  add_label(*p.root, "title", inset(c, 0.035f, 0.1f), "Well done!", 0.085f);
-  const float coin = 0.07f;
-  add_image(ui_object(*p.root, "coin"),
-            {c.x + c.w * 0.36f, c.y + 0.15f, coin * kHeightInWidths, coin}, {1.0f, 0.8f, 0.2f, 1},
-            0, "coin");
-  add_label(*p.root, "reward", {c.x + c.w * 0.44f, c.y + 0.15f, c.w * 0.3f, coin}, "+500", 0.06f);
+  build_success_stars(p);
+  add_label(*p.root, "title", inset(c, 0.05f, 0.1f), "Well done!", 0.085f);
 
   add_button(*p.root, "nextLevel", inset(c, 0.26f, 0.11f, 0.05f), "Next level", kGo, "arrow_right")
       .add_listener(call(gm, &GameManagerMaster::nextLevel));
@@ -302,6 +357,7 @@ void build_house_ui(HouseScene& hs) {
   const int level = stored >= 0 && stored <= 16 ? stored + 1 : 0;
 
   engine::Object& canvas = ui_canvas(hs.scene, "HouseUI", 20);
+  canvas.add_component<BugFixed>();
   build_hud(hs, canvas, gm, level);
   build_start_and_instructions(canvas, gm, level);
   // The sound switch lives on the canvas, which is always up, so the stored choice holds from

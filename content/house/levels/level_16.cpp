@@ -5,7 +5,7 @@
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
 #include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
+#include "content/house/walking_friend.h"
 #include "platform/pathmover/path_mover.h"
 
 namespace content::house {
@@ -26,15 +26,13 @@ void diamond(HouseScene&, engine::Object& o) {
 }
 
 // She comes along the street and up the front path to wait on the step before the porch,
-// facing the house.
-void friend_figure(HouseScene& hs, engine::Object& o) {
-  figure(o, 1);
+// facing the house, carried by her path at her walk's pace; her walk stops as she gets there.
+void friend_walker(HouseScene&, engine::Object& o) {
+  make_walking_friend(o, o.parent() ? o.parent()->find("m_StoppingPoint") : nullptr);
   auto& path = o.add_component<platform::PathMover>();
   path.waypoints = {kFriendFrom, kFriendTurn, o.position()};
-  path.speed = 0.9f;
+  path.speed = kWalkSpeedOfFriend;
   path.face_travel = true;
-  o.add_component<StrideBob>();
-  (void)hs;
 }
 
 }  // namespace
@@ -49,10 +47,13 @@ LevelEntry level_16() {
   l.flight_offset = {-8, 7, -7};
   l.items = {
       {.name = "Diamond", .at = at_fetch({0, 1.05f, 0}), .build = diamond, .room = "kitchen"},
+      // Just under a metre beyond her place, towards the house: her walk ends as she reaches
+      // her place. Beside her, so she finds it.
+      {.name = "m_StoppingPoint", .at = at_deliver({0, 0, 0.05f}), .room = "frontYard"},
       // She waits on the path; her zone is the step in front of her, facing the house.
       {.name = "Friend",
        .at = at_deliver({0, 0, -0.9f}),
-       .build = friend_figure,
+       .build = friend_walker,
        .room = "frontYard"},
   };
   l.zones = {
