@@ -59,6 +59,11 @@ std::function<void()> report(GameManagerMaster& gm, const std::string& name) {
   return call(gm, &GameManagerMaster::SendActionButtonPressedEvent, name);
 }
 
+// "Level N" for a story level, else `otherwise`.
+std::string level_title(int level, const char* otherwise) {
+  return level >= 1 && level <= kLevelCount ? "Level " + std::to_string(level) : otherwise;
+}
+
 void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, int level) {
   // Pause, top right.
   const float ph = 0.1f, pw = ph * kHeightInWidths;
@@ -92,8 +97,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   gm.m_UpButton = &task.object();
   engine::Object& badge = ui_object(canvas, "m_SecondaryHud");
   add_image(badge, {0.02f, 0.13f, 0.15f, 0.06f}, kHud, 0.03f);
-  add_label(badge, "level", {0.02f, 0.13f, 0.15f, 0.06f},
-            level >= 1 && level <= 17 ? "Level " + std::to_string(level) : "", 0.038f, kWhite);
+  add_label(badge, "level", {0.02f, 0.13f, 0.15f, 0.06f}, level_title(level, ""), 0.038f, kWhite);
 
   // The joystick the game manager shows and hides: the chosen character's own stick. The choice
   // is known when the scene is built, as it is when the character choice runs.
@@ -106,8 +110,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
 void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm, int level) {
   Panel start = add_panel(canvas, "start", 0.46f, 0.56f);
   const engine::UiRect& c = start.card;
-  add_label(*start.root, "title", inset(c, 0.04f, 0.09f),
-            level >= 1 && level <= 17 ? "Level " + std::to_string(level) : "Level", 0.075f);
+  add_label(*start.root, "title", inset(c, 0.04f, 0.09f), level_title(level, "Level"), 0.075f);
   add_label(*start.root, "m_StartText", inset(c, 0.15f, 0.22f), "", 0.05f);
   engine::Button& ok =
       add_button(*start.root, "startok", {c.x + c.w * 0.25f, c.y + c.h - 0.16f, c.w * 0.5f, 0.12f},
@@ -354,7 +357,7 @@ void build_house_ui(HouseScene& hs) {
   gm.ohno = audio.clip("ohno");
 
   const int32_t stored = ProgressStore::read(world.settings(), kLevelKey);
-  const int level = stored >= 0 && stored <= 16 ? stored + 1 : 0;
+  const int level = stored >= 0 && stored < kLevelCount ? stored + 1 : 0;
 
   engine::Object& canvas = ui_canvas(hs.scene, "HouseUI", 20);
   canvas.add_component<BugFixed>();
