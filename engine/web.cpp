@@ -4,7 +4,9 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -119,7 +121,13 @@ bool curl_ready() {
 
 }  // namespace
 
-struct WebClient::Impl {
+// How long quitting waits for the worker to stop. It stops within one wake-up unless curl is
+// stuck in a call that cannot be interrupted; quitting then leaves it behind (see stop_worker).
+constexpr std::chrono::seconds kWorkerStopWait{2};
+
+// Shared with the worker thread, which holds it until it ends: a worker left behind at quit
+// still has everything it touches.
+struct WebClient::Impl : std::enable_shared_from_this<WebClient::Impl> {
   // One transfer on the worker, alive from curl_multi_add_handle to its removal.
   struct Transfer {
     Job job;
@@ -133,6 +141,9 @@ struct WebClient::Impl {
   };
 
   explicit Impl(WebLimits l) : limits(l) {}
+  ~Impl() {
+    if (multi) curl_multi_cleanup(multi);
+  }
 
   WebLimits limits;
 
@@ -141,8 +152,10 @@ struct WebClient::Impl {
   std::vector<Outcome> finished;  // guarded by mutex
   size_t outstanding = 0;         // guarded by mutex: requested and not yet delivered
   bool stopping = false;          // guarded by mutex
+  bool worker_done = false;       // guarded by mutex: run() has returned its curl handles
+  std::condition_variable worker_ended;
 
-  // Created on the main thread before the worker starts and cleaned up after it is joined;
+  // Created on the main thread before the worker starts and cleaned up with the last owner;
   // in between only the worker drives it (curl_multi_wakeup is safe from any thread).
   CURLM* multi = nullptr;
   std::thread worker;
@@ -174,7 +187,7 @@ bool WebClient::Impl::ensure_worker() {
   // Enough for a feed and a screenful of icons at once; curl queues the rest.
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
   try {
-    worker = std::thread([this] { run(); });
+    worker = std::thread([self = shared_from_this()] { self->run(); });
   } catch (...) {
     curl_multi_cleanup(multi);
     multi = nullptr;
@@ -190,9 +203,17 @@ void WebClient::Impl::stop_worker() {
     stopping = true;
   }
   curl_multi_wakeup(multi);
-  worker.join();
-  curl_multi_cleanup(multi);
-  multi = nullptr;
+  bool ended = false;
+  {
+    std::unique_lock lock(mutex);
+    ended = worker_ended.wait_for(lock, kWorkerStopWait, [this] { return worker_done; });
+  }
+  // Quitting never waits on the network: a worker still stuck in curl is left to finish on its
+  // own, holding this state, and the requests it had end cancelled all the same.
+  if (ended)
+    worker.join();
+  else
+    worker.detach();
 }
 
 size_t WebClient::Impl::on_body(char* data, size_t size, size_t count, void* user) {
@@ -260,6 +281,11 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   set(CURLOPT_LOW_SPEED_TIME, limits.low_speed_time_s);
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
   set(CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // Ending a transfer mid-lookup leaves the lookup thread to finish on its own: on a machine
+  // whose DNS hangs, abandoning a request or quitting would otherwise wait for it.
+  set(CURLOPT_QUICK_EXIT, 1L);
+#endif
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_USERAGENT, "Brindlewick/" BW_VERSION);
   set(CURLOPT_WRITEFUNCTION, &Impl::on_body);
@@ -376,9 +402,12 @@ void WebClient::Impl::run() {
   }
   // The client cancels the requests that were still open; only curl's handles are ours to free.
   for (auto& t : active) end(*t);
+  std::lock_guard lock(mutex);
+  worker_done = true;
+  worker_ended.notify_all();
 }
 
-WebClient::WebClient(WebLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
+WebClient::WebClient(WebLimits limits) : impl_(std::make_shared<Impl>(limits)) {}
 
 WebClient::~WebClient() {
   impl_->stop_worker();

@@ -70,7 +70,9 @@ class WebClient {
  public:
   explicit WebClient(WebLimits limits = {});
   // Stops the worker. Results that had finished are handed over; every unfinished request ends
-  // done with network_error and the error "cancelled". Main thread, like deliver().
+  // done with network_error and the error "cancelled". Main thread, like deliver(). Never waits
+  // on the network: transfers stop where they are (a DNS lookup in progress is left to end on
+  // its own thread), and a worker that does not stop within about 2 s is left behind.
   ~WebClient();
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
@@ -96,7 +98,8 @@ class WebClient {
  private:
   struct Impl;
   std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
-  std::unique_ptr<Impl> impl_;
+  // Shared with the worker thread, which may outlive the client (see the destructor).
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace engine

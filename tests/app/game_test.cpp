@@ -1,8 +1,13 @@
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include <chrono>
+#include <future>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_pass.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
 #include "content/content_options.h"
@@ -25,7 +31,9 @@
 #include "platform/android/android_bridge.h"
 #include "platform/automation.h"
 #include "platform/net/link_opener.h"
+#include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "support/loopback.h"
 #include "support/storage_faults.h"
 
 namespace fs = std::filesystem;
@@ -342,6 +350,37 @@ TEST_F(GameSetup, TheHeadlessDemoReportsEveryLoadEvenOfTheSameScene) {
             "scene MainMenu loaded at 0.50 s\n"
             "scene MainMenu loaded at 1.00 s\n"
             "ran 120 frames (2.00 s), 3 scene loads, active scene MainMenu\n");
+}
+
+// A feed server that takes the connection and never says a word: the request stays in flight for
+// as long as the time limits allow (30 s), and quitting must not wait for it.
+TEST_F(GameSetup, QuitsAtOnceWhileARequestHangs) {
+  int port = 0;
+  const int listener = testing_support::loopback_socket(true, port);
+  ASSERT_GE(listener, 0);
+  options_.feed_url = "http://127.0.0.1:" + std::to_string(port) + "/feed.json";
+  auto game = create();
+  ASSERT_TRUE(game);
+  game->network().set_override(platform::Reachability::ViaLocalNetwork);
+  game->start();
+  // The menu asks for the feed on its first load; run frames until the server has the request.
+  int connection = -1;
+  for (int f = 0; f < 600 && connection < 0; ++f) {
+    app::run_pass(game->world(), 1.0 / 60);
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, 10) == 1) connection = ::accept(listener, nullptr, nullptr);
+  }
+  ASSERT_GE(connection, 0) << "the feed was never asked for";
+  pollfd sent{connection, POLLIN, 0};
+  ASSERT_EQ(::poll(&sent, 1, 10000), 1) << "the request never arrived";
+
+  auto quit = std::async(std::launch::async, [&game] { game.reset(); });
+  const bool quit_in_time = quit.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(quit_in_time) << "quitting waited on the hanging request";
+  // Hanging up frees a quit that waits, so a failure here fails instead of stalling the suite.
+  ::close(connection);
+  ::close(listener);
+  quit.wait();
 }
 
 }  // namespace
