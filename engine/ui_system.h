@@ -5,7 +5,9 @@
 //
 // The shell feeds it pointer events (mouse, touch) between frames or from the main queue; the
 // automation driver presses buttons by object. Handlers run at once, on the calling thread,
-// which must be the main thread.
+// which must be the main thread. Taps, presses and pointers going down or up first run the
+// world's started hooks that are due, so a scene's behaviours have started before any press
+// reaches them, even in the scene's first frame.
 
 #include <map>
 #include <optional>

@@ -62,6 +62,12 @@ class World {
   void end_frame();
   std::function<void()> draw_hook;
 
+  // Runs the started hooks that are due: those of a scene loaded at the end of the last frame,
+  // of objects switched on since. The frame runs them before its physics and frame hooks; input
+  // runs them before it reaches any behaviour (UiSystem), so a press in a scene's first frame, or
+  // between frames, finds the scene started. Main thread; harmless when none is due.
+  void run_pending_starts();
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   void set_time_scale(double scale);
@@ -217,7 +223,6 @@ class World {
 
   void begin_frame(double dt);
   void deliver_queue();
-  void run_pending_starts();
   void run_physics_steps();
   void run_frame_hooks();
   void run_routines();

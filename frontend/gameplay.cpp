@@ -91,7 +91,6 @@ void gameplay::on_start() {
   set_text(carprice, "FREE");
   set_active(buy, false);
   set_active(prices, true);
-  started_ = true;
 }
 
 engine::Object* gameplay::pose_of_shown() const {
@@ -148,7 +147,6 @@ void gameplay::swap_bikes() {
 }
 
 void gameplay::nextteam() {
-  if (!started_) return;
   Play_ButtonClickSound();
   if (p >= 2) return;
   ++p;
@@ -178,7 +176,6 @@ void gameplay::nextteam() {
 }
 
 void gameplay::backteam() {
-  if (!started_) return;
   Play_ButtonClickSound();
   if (p <= 0) return;
   q = p;

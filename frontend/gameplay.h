@@ -85,9 +85,6 @@ class gameplay : public engine::Component {
   void nextteam();
   // Click; the previous item (nothing more on the first).
   void backteam();
-  // Both do nothing until the shop has started: a press can arrive in the frame the scene is
-  // built, before the start shows the first item, and browsing from there would leave the item
-  // shown (p) and gameplay.count apart.
   // The buy button. Click; on item 0 the play button instead; else the confirmation when the
   // stored balance covers the price, the not-enough screen when it does not; the shop screen
   // goes.
@@ -153,5 +150,4 @@ class gameplay : public engine::Component {
   // The item shown and the one just hidden; p always equals count within a visit.
   int32_t p = 0;
   int32_t q = 0;
-  bool started_ = false;
 };

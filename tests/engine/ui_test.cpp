@@ -311,6 +311,47 @@ TEST_F(UiTest, HandlersChangingTheListDuringAPress) {
   EXPECT_THAT(journal, ElementsAre("remover", "last", "late"));
 }
 
+// A scene loaded at the end of a frame starts in the next; a press in between, or among that
+// frame's input, must find every behaviour of it started, whichever way the press comes.
+TEST_F(UiTest, APressInASceneBeforeItsFirstFrameFindsItStarted) {
+  const glm::vec2 centre{0.5f, 0.5f};
+  struct Case {
+    const char* name;
+    std::function<void(engine::Button&)> press;
+  };
+  const Case cases[] = {
+      {"tap", [&](engine::Button&) { EXPECT_TRUE(ui.tap(centre)); }},
+      {"press by object", [&](engine::Button& b) { EXPECT_TRUE(ui.press(b)); }},
+      {"pointer down and up",
+       [&](engine::Button&) {
+         ui.pointer_down(centre);
+         EXPECT_TRUE(ui.pointer_up(centre));
+       }},
+      {"the driver's tap, delivered with the frame's input",
+       [&](engine::Button& b) {
+         world.main_queue().post([this, r = engine::Ref<engine::Button>(b)] {
+           engine::Button* live = r.get();
+           EXPECT_TRUE(live && ui.press(*live));
+         });
+       }},
+  };
+  world.register_scene("Next", [&](engine::Scene& s) {
+    s.create_object("other").add_component<testing_support::Recorder>(journal, "other");
+    auto& o = s.create_object("ok");
+    o.add_component<testing_support::Recorder>(journal, "ok");
+    button(o, {0.4f, 0.4f, 0.2f, 0.2f});
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.load_scene("Next");
+    frames(1);
+    journal.clear();
+    c.press(*world.find("ok")->get_component<engine::Button>());
+    frames(1);
+    EXPECT_THAT(journal, ElementsAre("other:start", "ok:start", "ok", "other:frame", "ok:frame"));
+  }
+}
+
 // ---- Fades
 
 TEST_F(UiTest, AnImageFadesItsAlphaInScaledTimeWhateverBecomesOfWhoAskedForIt) {

@@ -252,21 +252,18 @@ TEST_F(Shop, BrowsingPastEitherEndOnlyClicks) {
   EXPECT_EQ(text("carprice"), price);
 }
 
-// A press in the frame the scene is built lands before the shop's start; browsing from there
-// would leave the character shown and gameplay.count apart.
-TEST_F(Shop, BrowsingBeforeTheShopHasStartedIsIgnored) {
+// A press before the shop's first frame finds it started: browsing from a shop that had not set
+// itself up would leave the character shown and gameplay.count apart.
+TEST_F(Shop, BrowsingBeforeTheFirstFrameBrowsesTheStartedShop) {
   world.load_scene_now("InAppPurchase");
   ASSERT_TRUE(tap("next"));
-  frames(1);
-  EXPECT_EQ(clicks(), 0);
-  EXPECT_EQ(count(), 0);
-  EXPECT_EQ(shown(), "FirstChoice");
-  EXPECT_FALSE(active("UnlockPanel"));
-  EXPECT_TRUE(active("play"));
-  ASSERT_TRUE(tap("next"));
+  EXPECT_EQ(clicks(), 1);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(shown(), "SecondChoice");
   EXPECT_EQ(text("carprice"), "1,200");
+  frames(1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(shown(), "SecondChoice");
 }
 
 TEST_F(Shop, BackToTheFirstItemShowsItFreeWithoutItsPriceLine) {
