@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/autoplayer.h"
+#include "app/front_end_road.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
-#include "content/house/main_scene.h"
 #include "engine/settings.h"
 #include "engine/world.h"
 #include "story/progress_store.h"
@@ -16,83 +16,169 @@ namespace app {
 
 namespace {
 
-constexpr double kShowcaseSeconds = 3;
-// How long the loading screen may take to bring the house in.
-constexpr double kLoadSeconds = 10;
+// The shop's best character.
+constexpr int kLastCharacter = 2;
 
-std::string seconds_text(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", s);
+std::string fixed(double value, int decimals) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   return buf;
-}
-
-std::string level_list(const std::vector<int>& levels) {
-  std::string out;
-  for (int level : levels) out += (out.empty() ? "" : ", ") + std::to_string(level);
-  return out;
-}
-
-// Sets level `level` up as the level selection does (its index stored, then the loading screen,
-// which brings the house in) and runs frames until the house has had its first frame. False when
-// the house does not come.
-bool set_up_level(engine::World& world, int level) {
-  ProgressStore::write(world.settings(), kLevelKey, level - 1);
-  world.load_scene("Loading");
-  headless_frame(world);  // the loading screen replaces whatever was there
-  for (long frames = 0; frames * kHeadlessFrame < kLoadSeconds; ++frames) {
-    const bool in = world.find_loaded_scene(content::kMainScene) != nullptr;
-    headless_frame(world);
-    if (in) return true;
-  }
-  return false;
 }
 
 }  // namespace
 
+AutoplayRun::AutoplayRun(Game& game, Autoplayer& player, std::ostream& out)
+    : game_(game), player_(player), out_(out), wall_start_(std::chrono::steady_clock::now()) {
+  game_.start();
+  begin(Phase::Menu);
+}
+
+AutoplayRun::~AutoplayRun() = default;
+
+void AutoplayRun::begin(Phase phase) {
+  phase_ = phase;
+  std::string why;
+  switch (phase) {
+    case Phase::Menu:
+      task_ = pass_main_menu(player_);
+      break;
+    case Phase::Shop:
+      task_ = visit_shop(player_, chosen_);
+      break;
+    case Phase::OpenLevel:
+      level_start_frame_ = frames_;
+      attempts_ = 0;
+      task_ = open_level(player_, level_);
+      break;
+    case Phase::Level:
+      ++attempts_;
+      task_ = player_.solve_level(level_, why);
+      if (!task_) level_lost(why);
+      break;
+    case Phase::Restart:
+      task_ = restart_level(player_);
+      break;
+    case Phase::Leave:
+      to_shop_ = chosen_ < kLastCharacter && level_ < kStoryLevels;
+      task_ = leave_success(player_, true, to_shop_);
+      break;
+    case Phase::Over:
+      task_.reset();
+      break;
+  }
+}
+
+bool AutoplayRun::step() {
+  if (phase_ == Phase::Over) return false;
+  engine::World& world = game_.world();
+  if (world.app().quit_requested) {
+    world.log().write("autoplay: the game quit");
+    finish();
+    return false;
+  }
+  if (phase_ == Phase::Level &&
+      static_cast<double>(frames_ - level_start_frame_) * kHeadlessFrame > kLevelTimeout) {
+    world.log().write("autoplay: level " + std::to_string(level_) + " not won within " +
+                      fixed(kLevelTimeout, 0) + " s");
+    say_level("stuck");
+    finish();
+    return false;
+  }
+  // What covers the game first: a rewarded video runs to its reward, anything else is closed.
+  switch (player_.covered()) {
+    case Autoplayer::Cover::Counting:
+      ++frames_;
+      return true;
+    case Autoplayer::Cover::Closable:
+      player_.close_cover();
+      ++frames_;
+      return true;
+    case Autoplayer::Cover::None:
+      break;
+  }
+
+  std::string why;
+  const PlayTask::State state = task_->step(why);
+  if (state == PlayTask::State::Failed) {
+    if (phase_ == Phase::Level || phase_ == Phase::Restart) {
+      level_lost(why);
+    } else {
+      world.log().write("autoplay: on the way to level " + std::to_string(level_) + ": " + why);
+      say_level("stuck");
+      finish();
+    }
+  } else if (state == PlayTask::State::Done) {
+    switch (phase_) {
+      case Phase::Menu:
+        begin(Phase::Shop);
+        break;
+      case Phase::Shop:
+        begin(Phase::OpenLevel);
+        break;
+      case Phase::OpenLevel:
+      case Phase::Restart:
+        begin(Phase::Level);
+        break;
+      case Phase::Level:
+        level_won();
+        break;
+      case Phase::Leave:
+        if (level_ == kStoryLevels) {
+          finish();
+        } else {
+          ++level_;
+          begin(to_shop_ ? Phase::Shop : Phase::OpenLevel);
+        }
+        break;
+      case Phase::Over:
+        break;
+    }
+  }
+  if (phase_ == Phase::Over) return false;
+  ++frames_;
+  return true;
+}
+
+void AutoplayRun::say_level(const char* result) {
+  out_ << "level " << level_ << ": " << result << ", "
+       << fixed(static_cast<double>(frames_ - level_start_frame_) * kHeadlessFrame, 1) << " s, "
+       << ProgressStore::read(game_.world().settings(), kTotalScoreKey) << " coins\n";
+}
+
+void AutoplayRun::level_won() {
+  say_level("won");
+  ++won_;
+  begin(Phase::Leave);
+}
+
+void AutoplayRun::level_lost(const std::string& why) {
+  const bool lost = player_.shows("failed") || player_.shows("failSkip");
+  game_.world().log().write("autoplay: level " + std::to_string(level_) + " attempt " +
+                            std::to_string(attempts_) + (lost ? " lost: " : " stuck: ") + why);
+  if (attempts_ < kLevelAttempts && phase_ == Phase::Level) {
+    begin(Phase::Restart);
+    return;
+  }
+  say_level(lost ? "failed" : "stuck");
+  finish();
+}
+
+void AutoplayRun::finish() {
+  begin(Phase::Over);
+  const double game_seconds = static_cast<double>(frames_) * kHeadlessFrame;
+  const double wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
+  out_ << "autoplay: " << won_ << " of " << kStoryLevels << " levels won, "
+       << fixed(game_seconds, 1) << " s of game time in " << fixed(wall_seconds, 2)
+       << " s of wall time, " << (wall_seconds > 0 ? fixed(game_seconds / wall_seconds, 0) : "-")
+       << "x real time\n";
+  out_.flush();
+}
+
 int run_autoplay(Game& game, Autoplayer& player, std::ostream& out) {
-  engine::World& world = game.world();
-  game.start();
-  const auto levels = player.solvable_levels();
-  if (levels.empty()) {
-    out << "autoplay: no level the built-in player can win yet; ran the start scene "
-        << game.start_scene() << " for " << seconds_text(kShowcaseSeconds) << " s\n";
-    run_headless_for(world, kShowcaseSeconds);
-    return 0;
-  }
-  out << "autoplay: playing the levels the built-in player has a way through: "
-      << level_list(levels) << "\n";
-  bool all_won = true;
-  for (int level : levels) {
-    const char* result = "stuck";
-    std::string why;
-    // Counted in frames: the game's clocks stand still while an advertisement shows.
-    long frames = 0;
-    auto task = set_up_level(world, level) ? player.solve_level(level, why) : nullptr;
-    while (task && !world.app().quit_requested && frames * kHeadlessFrame < kLevelTimeout) {
-      const PlayTask::State s = task->step(why);
-      if (s == PlayTask::State::Done) {
-        result = "won";
-        break;
-      }
-      if (s == PlayTask::State::Failed) {
-        result = "failed";
-        break;
-      }
-      headless_frame(world);
-      ++frames;
-    }
-    player.set_stick({0.0f, 0.0f});
-    if (std::string(result) != "won") {
-      all_won = false;
-      if (task && why.empty()) why = "not won within " + seconds_text(kLevelTimeout) + " s";
-      world.log().write("autoplay: level " + std::to_string(level) + " " + result + ": " +
-                        (!task && why.empty() ? "the house did not load" : why));
-    }
-    out << "level " << level << ": " << result << ", "
-        << seconds_text(static_cast<double>(frames) * kHeadlessFrame) << " s, "
-        << world.settings().get_int("TotalScore", 0) << " coins\n";
-  }
-  return all_won ? 0 : 1;
+  AutoplayRun run(game, player, out);
+  while (run.step()) headless_frame(game.world());
+  return run.exit_code();
 }
 
 }  // namespace app

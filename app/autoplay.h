@@ -1,21 +1,81 @@
 #pragma once
-// The --autoplay run: after the start scene comes up, the autoplayer plays every level whose
-// route plays it to the end, each set up as the level selection sets a level up (its index
-// stored, then the loading screen), and reports one line per level:
-// "level N: won|failed|stuck, S s, C coins". Why a level was not won goes to the log.
+// The --autoplay run: the autoplayer plays the whole game from the start scene as a player
+// would, through the front end: the privacy gate, the start-up bar, the main menu, the shop (the
+// second and third characters bought as soon as the coins shown allow, or taken once the story
+// gives them, and each played), the level selection and every level in order, each along the
+// route its level publishes; on every success panel it asks for the doubled reward's video. A
+// full-screen advertisement is closed at once, a rewarded video watched to its reward first. A
+// level that is lost or gets stuck is started again, twice at most.
+//
+// It prints one line per level, "level N: won|failed|stuck, S s, C coins" (S the game seconds
+// from the tap on its icon to its success panel, C the coins then), and a last line with the
+// levels won, the game time, the wall time and how many times faster than real time it ran.
+// Why a level was not won goes to the log.
+//
+// The run advances one frame at a time: whoever runs the frames calls step() before each one,
+// so a loop that the platform drives (a browser's animation frame) can run it as well as
+// run_autoplay's own loop.
 
+#include <chrono>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
 namespace app {
 
 class Autoplayer;
 class Game;
+class PlayTask;
 
-// Seconds of game time a level may take before it counts as stuck.
+// Seconds of game time a level may take, restarts included, before it counts as stuck.
 inline constexpr double kLevelTimeout = 600;
+// How often a level is played at most.
+inline constexpr int kLevelAttempts = 3;
+inline constexpr int kStoryLevels = 17;
 
-// Runs headless. Returns 0 only if every level was won; with no level to play it says so, runs
-// the start scene for a few seconds to show the game comes up, and returns 0.
+class AutoplayRun {
+ public:
+  // Starts the game (its start scene) if it has not started.
+  AutoplayRun(Game& game, Autoplayer& player, std::ostream& out);
+  ~AutoplayRun();
+  AutoplayRun(const AutoplayRun&) = delete;
+  AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+  // Sets the inputs of the next frame. False once the run is over (and its summary written):
+  // run no more frames for it.
+  bool step();
+  // 0 when every level was won, else 1.
+  int exit_code() const { return won_ == kStoryLevels ? 0 : 1; }
+  int levels_won() const { return won_; }
+  // Frames run so far, each 1/60 s of game time.
+  long frames() const { return frames_; }
+
+ private:
+  enum class Phase { Menu, Shop, OpenLevel, Level, Restart, Leave, Over };
+
+  void begin(Phase phase);
+  void level_won();
+  void level_lost(const std::string& why);
+  void finish();
+  void say_level(const char* result);
+
+  Game& game_;
+  Autoplayer& player_;
+  std::ostream& out_;
+  std::chrono::steady_clock::time_point wall_start_;
+  Phase phase_ = Phase::Menu;
+  std::unique_ptr<PlayTask> task_;
+  long frames_ = 0;
+  int level_ = 1;
+  int won_ = 0;
+  int attempts_ = 0;
+  long level_start_frame_ = 0;
+  // The character the shop gave last (0, 1 or 2), and whether to go back for a better one.
+  int chosen_ = 0;
+  bool to_shop_ = false;
+};
+
+// Runs the whole autoplay headless with its own frame loop. Returns the exit code.
 int run_autoplay(Game& game, Autoplayer& player, std::ostream& out);
 
 }  // namespace app

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/object_lookup.h"
 #include "app/route_solver.h"
 #include "content/level_route.h"
 #include "content/nav_graph.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
 #include "platform/joystick/cross_platform_input.h"
 
@@ -133,9 +136,23 @@ void Autoplayer::tap_key(engine::Key key) {
   world_->service<engine::Input>().tap_key(key);
 }
 
-bool Autoplayer::tap(engine::Button& button, std::string& why) {
+namespace {
+
+// Where a finger lands on `button`: the middle of where it reaches it, in the ad network's screen
+// units (the game area is the network's screen).
+glm::vec2 finger_on(const engine::Button& button) {
+  const engine::UiRect& r = button.hit_rect();
+  return {(r.x + r.w * 0.5f) * platform::LocalAdNetwork::kScreenWidth,
+          (r.y + r.h * 0.5f) * platform::LocalAdNetwork::kScreenHeight};
+}
+
+}  // namespace
+
+bool Autoplayer::refused(engine::Button& button, std::string& why) const {
   engine::Object& o = button.object();
   auto& ui = world_->service<engine::UiSystem>();
+  const auto* ads = world_->find_service<platform::LocalAdNetwork>();
+  const glm::vec2 finger = finger_on(button);
   if (world_->in_background()) {
     why = "the app is in the background";
   } else if (!o.active_in_hierarchy()) {
@@ -146,13 +163,67 @@ bool Autoplayer::tap(engine::Button& button, std::string& why) {
     why = o.path() + " is not interactable";
   } else if (!ui.can_press(button)) {
     why = o.path() + " is not showing";
+  } else if (ads && ads->banner_visible() && ads->banner_rect().contains(finger.x, finger.y)) {
+    why = o.path() + " is under the banner advertisement";
+  } else if (ads && ads->mrec_visible() && ads->mrec_rect().contains(finger.x, finger.y)) {
+    why = o.path() + " is under the rectangle advertisement";
   } else {
-    world_->main_queue().post([&ui, b = engine::Ref<engine::Button>(button)] {
-      if (engine::Button* live = b.get()) ui.press(*live);
-    });
-    return true;
+    return false;
   }
-  return false;
+  return true;
+}
+
+bool Autoplayer::tap(engine::Button& button, std::string& why) {
+  if (refused(button, why)) return false;
+  auto& ui = world_->service<engine::UiSystem>();
+  world_->main_queue().post([&ui, b = engine::Ref<engine::Button>(button)] {
+    if (engine::Button* live = b.get()) ui.press(*live);
+  });
+  return true;
+}
+
+bool Autoplayer::tap(const std::string& name, std::string& why) {
+  engine::Object* o = find_named(*world_, name);
+  auto* button = o ? o->get_component<engine::Button>() : nullptr;
+  if (!button) {
+    why = o ? name + " has no button" : "no object named " + name;
+    return false;
+  }
+  return tap(*button, why);
+}
+
+bool Autoplayer::can_tap(const std::string& name) const {
+  engine::Object* o = find_named(*world_, name);
+  auto* button = o ? o->get_component<engine::Button>() : nullptr;
+  std::string why;
+  return button && !refused(*button, why);
+}
+
+bool Autoplayer::shows(const std::string& name) const {
+  engine::Object* o = find_named(*world_, name);
+  return o && o->active_in_hierarchy();
+}
+
+std::string Autoplayer::text_of(const std::string& name) const {
+  engine::Object* o = find_named(*world_, name);
+  auto* text = o ? o->get_component<engine::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+
+Autoplayer::Cover Autoplayer::covered() const {
+  const auto* ads = world_->find_service<platform::LocalAdNetwork>();
+  if (!ads || !ads->showing()) return Cover::None;
+  if (ads->showing_ad() == platform::LocalAdNetwork::Showing::Rewarded &&
+      ads->rewarded_seconds_left() > 0)
+    return Cover::Counting;
+  return Cover::Closable;
+}
+
+bool Autoplayer::close_cover() {
+  auto* ads = world_->find_service<platform::LocalAdNetwork>();
+  if (!ads || !ads->showing()) return false;
+  ads->close();
+  return true;
 }
 
 engine::Object* Autoplayer::player() const {

@@ -54,12 +54,27 @@ class Autoplayer {
   // Key down in the next frame.
   void tap_key(engine::Key key);
   // A tap on `button`, delivered in the input step of the next frame. Refused, with `why`, when a
-  // player could not tap it now: not active in the scene, not showing, not interactable.
+  // player could not tap it now: not active in the scene, not showing, not interactable, or
+  // under the banner or rectangle advertisement (a finger there clicks the advertisement).
   bool tap(engine::Button& button, std::string& why);
+  // The same for the button of the object the driver finds by `name` (app/object_lookup.h).
+  bool tap(const std::string& name, std::string& why);
+  // Whether tap(name) would be taken now; taps nothing.
+  bool can_tap(const std::string& name) const;
 
   // ---- What a player sees.
   // The character the player steers: the first active object tagged "Player".
   engine::Object* player() const;
+  // Whether the object the driver finds by `name` is active in its scene.
+  bool shows(const std::string& name) const;
+  // The text the label of that object shows; empty when there is none.
+  std::string text_of(const std::string& name) const;
+  // A full-screen advertisement covers the game: none, one that closes at once, or a rewarded
+  // video still counting down to its reward (its countdown shows on it).
+  enum class Cover { None, Closable, Counting };
+  Cover covered() const;
+  // Its close button. False when none shows.
+  bool close_cover();
 
   // ---- Tasks.
   // Walks the character to `target` along the walking graph of the character's scene (straight
@@ -85,6 +100,8 @@ class Autoplayer {
   engine::World& world() const { return *world_; }
 
  private:
+  bool refused(engine::Button& button, std::string& why) const;
+
   engine::World* world_;
   glm::vec2 stick_{0.0f};
 };
