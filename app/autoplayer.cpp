@@ -227,7 +227,13 @@ bool Autoplayer::close_cover() {
 }
 
 engine::Object* Autoplayer::player() const {
-  return world_->find_with_tag("Player");
+  // The character stays the one steered while it is in play: a look-up walks the whole world.
+  if (engine::Object* o = player_.get();
+      o && !o->destroying() && o->tag() == "Player" && o->active_in_hierarchy())
+    return o;
+  engine::Object* found = world_->find_with_tag("Player");
+  player_ = found;
+  return found;
 }
 
 std::unique_ptr<PlayTask> Autoplayer::walk_to(engine::Object& target, Steering steering) {

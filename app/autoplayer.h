@@ -63,7 +63,8 @@ class Autoplayer {
   bool can_tap(const std::string& name) const;
 
   // ---- What a player sees.
-  // The character the player steers: the first active object tagged "Player".
+  // The character the player steers: the first active object tagged "Player", kept while it
+  // stays active and tagged.
   engine::Object* player() const;
   // Whether the object the driver finds by `name` is active in its scene.
   bool shows(const std::string& name) const;
@@ -104,6 +105,7 @@ class Autoplayer {
 
   engine::World* world_;
   glm::vec2 stick_{0.0f};
+  mutable engine::Ref<engine::Object> player_;
 };
 
 // Signed angle in degrees from the floor heading of `forward` to the direction `to`, positive

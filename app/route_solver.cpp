@@ -8,6 +8,7 @@
 
 #include "app/object_lookup.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/automation.h"
@@ -243,11 +244,10 @@ class RouteTask : public PlayTask {
       return State::Running;
     }
     engine::World& world = player_.world();
-    for (const std::string& lost : route_.lost_when)
-      if (active(world, lost)) {
-        why = "the level is lost (" + lost + " shows)";
-        return finish(State::Failed);
-      }
+    if (const std::string* lost = lost_shows()) {
+      why = "the level is lost (" + *lost + " shows)";
+      return finish(State::Failed);
+    }
     if (platform::AdAutomation* ads = world.service<platform::Automation>().ad_hook();
         ads && ads->showing()) {
       ads->close();
@@ -306,9 +306,38 @@ class RouteTask : public PlayTask {
     return s;
   }
 
+  // The name of a lost_when object that shows, or null. The panels are looked up once (a walk of
+  // every object in the world, every frame, would cost more than the frame itself) and again only
+  // while one of the names finds nothing.
+  const std::string* lost_shows() {
+    if (lost_objects_.size() != route_.lost_when.size()) {
+      lost_objects_.clear();
+      for (const std::string& name : route_.lost_when) {
+        std::vector<engine::Ref<engine::Object>> all;
+        for (engine::Object* o : find_all_named(player_.world(), name)) all.emplace_back(*o);
+        if (all.empty()) {
+          lost_objects_.clear();
+          return active_lost_by_name();
+        }
+        lost_objects_.push_back(std::move(all));
+      }
+    }
+    for (std::size_t i = 0; i < lost_objects_.size(); ++i)
+      for (const auto& ref : lost_objects_[i])
+        if (const engine::Object* o = ref.get(); o && !o->destroying() && o->active_in_hierarchy())
+          return &route_.lost_when[i];
+    return nullptr;
+  }
+  const std::string* active_lost_by_name() {
+    for (const std::string& lost : route_.lost_when)
+      if (active(player_.world(), lost)) return &lost;
+    return nullptr;
+  }
+
   Autoplayer& player_;
   content::LevelRoute route_;
   RouteLimits limits_;
+  std::vector<std::vector<engine::Ref<engine::Object>>> lost_objects_;
   bool looked_ = false;
   std::size_t next_ = 0;
   std::unique_ptr<PlayTask> current_;

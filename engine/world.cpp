@@ -485,6 +485,32 @@ void World::compact() {
   }
 }
 
+namespace {
+
+// Depth first from `o`, children by index so that children added on the way are seen too; stops
+// as soon as `fn` returns true. Returns whether it stopped. No std::function per object: the
+// autoplayer and the driver look objects up by name every frame.
+template <class Fn>
+bool walk_until(Object& o, const Fn& fn) {
+  if (fn(o)) return true;
+  const auto& children = o.children();
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (walk_until(*children[i], fn)) return true;
+  return false;
+}
+
+}  // namespace
+
+template <class Fn>
+bool World::visit_objects_until(const Fn& fn) const {
+  for (auto& s : scenes_)
+    for (std::size_t i = 0; i < s->roots_.size(); ++i)
+      if (walk_until(*s->roots_[i], fn)) return true;
+  for (std::size_t i = 0; i < survivors_->roots_.size(); ++i)
+    if (walk_until(*survivors_->roots_[i], fn)) return true;
+  return false;
+}
+
 Object* World::find(std::string_view name_or_path) const {
   if (name_or_path.find('/') != std::string_view::npos) {
     for (auto& s : scenes_)
@@ -492,37 +518,36 @@ Object* World::find(std::string_view name_or_path) const {
     return survivors_->find(name_or_path);
   }
   Object* found = nullptr;
-  for_each_object([&](Object& o) {
-    if (!found && o.active_in_hierarchy() && !o.destroying() && o.name() == name_or_path)
-      found = &o;
+  visit_objects_until([&](Object& o) {
+    if (o.name() == name_or_path && !o.destroying() && o.active_in_hierarchy()) found = &o;
+    return found != nullptr;
   });
   return found;
 }
 
 Object* World::find_with_tag(std::string_view tag) const {
   Object* found = nullptr;
-  for_each_object([&](Object& o) {
-    if (!found && o.active_in_hierarchy() && !o.destroying() && o.tag() == tag) found = &o;
+  visit_objects_until([&](Object& o) {
+    if (o.tag() == tag && !o.destroying() && o.active_in_hierarchy()) found = &o;
+    return found != nullptr;
   });
   return found;
 }
 
 std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
-  for_each_object([&](Object& o) {
-    if (o.active_in_hierarchy() && !o.destroying() && o.tag() == tag) out.push_back(&o);
+  visit_objects_until([&](Object& o) {
+    if (o.tag() == tag && !o.destroying() && o.active_in_hierarchy()) out.push_back(&o);
+    return false;
   });
   return out;
 }
 
 void World::for_each_object(const std::function<void(Object&)>& fn) const {
-  std::function<void(Object&)> walk = [&](Object& o) {
+  visit_objects_until([&](Object& o) {
     fn(o);
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
-  for (auto& s : scenes_)
-    for (std::size_t i = 0; i < s->roots_.size(); ++i) walk(*s->roots_[i]);
-  for (std::size_t i = 0; i < survivors_->roots_.size(); ++i) walk(*survivors_->roots_[i]);
+    return false;
+  });
 }
 
 void World::keep_across_loads(Object& object) {

@@ -304,6 +304,10 @@ class World {
   std::vector<std::unique_ptr<DelayedCall>> delayed_;
   std::uint64_t next_call_serial_ = 1;
 
+  // Every object depth first until `fn` returns true; whether it did.
+  template <class Fn>
+  bool visit_objects_until(const Fn& fn) const;
+
   std::vector<std::unique_ptr<Service>> services_;
   std::map<std::type_index, std::size_t> service_index_;
   // By index: a hook may make a service on first use (a trigger handler that plays a sound),
