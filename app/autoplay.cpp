@@ -143,6 +143,8 @@ void AutoplayRun::say_level(const char* result) {
   out_ << "level " << level_ << ": " << result << ", "
        << fixed(static_cast<double>(frames_ - level_start_frame_) * kHeadlessFrame, 1) << " s, "
        << ProgressStore::read(game_.world().settings(), kTotalScoreKey) << " coins\n";
+  // Each line as it happens, also into a pipe: whoever watches sees how far the game has come.
+  out_.flush();
 }
 
 void AutoplayRun::level_won() {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/object_lookup.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ref.h"
-#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 

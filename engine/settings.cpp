@@ -109,7 +109,60 @@ bool unescape_key(std::string_view text, std::string& key) {
   return true;
 }
 
-std::string serialize(const std::map<std::string, int32_t>& values) {
+enum class ReadResult { missing, ok, unreadable };
+
+ReadResult read_whole_file(const fs::path& path, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  bool missing = false;
+  const int fd = posix::open_regular(path, O_RDONLY, reason, &missing);
+  if (fd < 0) return missing ? ReadResult::missing : ReadResult::unreadable;
+  ReadResult result = ReadResult::ok;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = errno_text(errno);
+      result = ReadResult::unreadable;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxFileBytes) {
+      reason = "file too large";
+      result = ReadResult::unreadable;
+      break;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+fs::path dir_of(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+std::string temp_prefix(const fs::path& file) {
+  return file.filename().string() + ".tmp-";
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind.
+void remove_leftover_temps(const fs::path& file) {
+  const std::string prefix = temp_prefix(file);
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir_of(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) stale.push_back(it->path());
+  }
+  // Removed after the walk: removing entries while iterating the directory is unspecified.
+  for (const auto& p : stale) fs::remove(p, ec);
+}
+
+}  // namespace
+
+std::string Settings::serialize(const std::map<std::string, int32_t>& values) {
   std::string text(kHeader);
   for (const auto& [key, value] : values) {
     text += escape_key(key);
@@ -124,8 +177,10 @@ std::string serialize(const std::map<std::string, int32_t>& values) {
   return text;
 }
 
-// Fills `values` from a whole file; on failure returns false with a short reason.
-bool parse(std::string_view bytes, std::map<std::string, int32_t>& values, std::string& reason) {
+namespace {
+
+bool parse_file(std::string_view bytes, std::map<std::string, int32_t>& values,
+                std::string& reason) {
   values.clear();
   if (bytes.substr(0, kHeader.size()) != kHeader) {
     reason = bytes.empty() ? "empty file" : "unknown header";
@@ -194,58 +249,14 @@ bool parse(std::string_view bytes, std::map<std::string, int32_t>& values, std::
   return true;
 }
 
-enum class ReadResult { missing, ok, unreadable };
-
-ReadResult read_whole_file(const fs::path& path, std::string& bytes, std::string& reason) {
-  bytes.clear();
-  bool missing = false;
-  const int fd = posix::open_regular(path, O_RDONLY, reason, &missing);
-  if (fd < 0) return missing ? ReadResult::missing : ReadResult::unreadable;
-  ReadResult result = ReadResult::ok;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = errno_text(errno);
-      result = ReadResult::unreadable;
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxFileBytes) {
-      reason = "file too large";
-      result = ReadResult::unreadable;
-      break;
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
-fs::path dir_of(const fs::path& file) {
-  fs::path dir = file.parent_path();
-  return dir.empty() ? fs::path(".") : dir;
-}
-
-std::string temp_prefix(const fs::path& file) {
-  return file.filename().string() + ".tmp-";
-}
-
-// A writer killed between creating its temporary file and renaming it leaves the file behind.
-void remove_leftover_temps(const fs::path& file) {
-  const std::string prefix = temp_prefix(file);
-  std::error_code ec;
-  std::vector<fs::path> stale;
-  for (fs::directory_iterator it(dir_of(file), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0) stale.push_back(it->path());
-  }
-  // Removed after the walk: removing entries while iterating the directory is unspecified.
-  for (const auto& p : stale) fs::remove(p, ec);
-}
-
 }  // namespace
+
+bool Settings::parse(std::string_view bytes, std::map<std::string, int32_t>& values,
+                     std::string& reason) {
+  if (parse_file(bytes, values, reason)) return true;
+  values.clear();
+  return false;
+}
 
 Settings::Settings(std::filesystem::path file, Log* log)
     : file_(std::move(file)), log_(log), file_bytes_(kEmptyFileBytes) {

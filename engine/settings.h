@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -70,6 +71,13 @@ class Settings {
   // memory. Logs one line per failure, except that the same failure repeated since the last
   // success is not logged again (the frame loop retries every frame).
   bool save();
+
+  // The file format, both ways. parse fills `values` from a whole file; false with a short
+  // reason (and `values` empty) when the bytes are not such a file. serialize writes the file
+  // that parses back to `values`.
+  static bool parse(std::string_view bytes, std::map<std::string, int32_t>& values,
+                    std::string& reason);
+  static std::string serialize(const std::map<std::string, int32_t>& values);
 
   // The file given at construction; empty for the in-memory store.
   const std::filesystem::path& file() const;

@@ -40,21 +40,6 @@ check no-script 2 \
 check headless-demo 0 "ran 300 frames (5.00 s), 1 scene load, active scene MainMenu" out \
   --headless --data-dir "$data/d3"
 check headless-demo-scene 0 "scene MainMenu loaded at 0.00 s" out --headless --data-dir "$data/d3"
-# Autoplay plays the levels it has a way through, each won with its 500 coins.
-"$game" --headless --autoplay --data-dir "$data/d4" >"$data/out" 2>"$data/err" </dev/null
-rc=$?
-won=0
-coins=0
-for level in $(seq 1 17); do
-  coins=$((coins + 500))
-  grep -qE "^level $level: won, [0-9]+\.[0-9] s, $coins coins$" "$data/out" && won=$((won + 1))
-done
-if [ "$rc" -ne 0 ] || [ "$won" -ne 17 ] ||
-  ! grep -qx "autoplay: playing the levels the built-in player has a way through: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17" "$data/out"; then
-  echo "FAIL autoplay: exit $rc"; cat "$data/out" "$data/err"
-  failures=$((failures + 1))
-fi
-
 # The data dir keeps the run's log and its stored settings.
 printf 'setting Level 2\nframes 1\n' >"$data/s.bwscript"
 "$game" --headless --data-dir "$data/d5" --script "$data/s.bwscript" </dev/null

@@ -1,0 +1,152 @@
+// The autoplay's legs through the real front end: which character the shop leg plays and buys from
+// what the shop shows, and a level started again from the pause panel.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "app/autoplayer.h"
+#include "app/front_end_road.h"
+#include "app/game.h"
+#include "app/headless_runner.h"
+#include "engine/settings.h"
+#include "platform/automation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using State = app::PlayTask::State;
+
+class FrontEndRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("bw_road_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    player_.reset();
+    game_.reset();
+    fs::remove_all(dir_);
+  }
+  // A fresh offline game that will start in `scene`; started by the caller.
+  void create(const std::string& scene) {
+    app::Options options;
+    options.headless = true;
+    options.offline = true;
+    options.data_dir = dir_ / "d";
+    options.scene = scene;
+    std::string error;
+    game_ = app::Game::create(options, false, error);
+    ASSERT_TRUE(game_) << error;
+    player_ = std::make_unique<app::Autoplayer>(game_->world());
+  }
+  engine::Settings& settings() { return game_->world().settings(); }
+  // Steps `task` before each frame until it ends or `seconds` of frames have run.
+  State run(app::PlayTask& task, double seconds, std::string& why) {
+    for (long f = 0; f * app::kHeadlessFrame < seconds; ++f) {
+      const State s = task.step(why);
+      if (s != State::Running) return s;
+      app::headless_frame(game_->world());
+    }
+    return State::Running;
+  }
+  int gameplay_count() {
+    auto fields = game_->world().service<platform::Automation>().read_state(
+        platform::Automation::kGameplayCount);
+    if (!fields || fields->empty() || !std::holds_alternative<int>(fields->front().second))
+      return -1;
+    return std::get<int>(fields->front().second);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<app::Game> game_;
+  std::unique_ptr<app::Autoplayer> player_;
+};
+
+struct ShopCase {
+  const char* what;
+  // Stored before the shop opens.
+  int coins, level, car1, car2;
+  int chosen_before;
+  // After Play.
+  int chosen_after, coins_after, car1_after, car2_after;
+};
+
+TEST_F(FrontEndRoad, TheShopLegPlaysTheNextCharacterOnceItCanBeHad) {
+  const ShopCase cases[] = {
+      {"the second still too dear", 1199, 3, 0, 0, 0, 0, 1199, 0, 0},
+      {"the second bought as soon as the coins reach its price", 1200, 3, 0, 0, 0, 1, 0, 1, 0},
+      {"the second given by the story", 0, 4, 0, 0, 0, 1, 0, 0, 0},
+      {"the third bought, though the second would do", 2300, 4, 1, 0, 1, 2, 300, 1, 1},
+      {"the third too dear: the second again", 1999, 5, 1, 0, 1, 1, 1999, 1, 0},
+      {"the third given by the story", 0, 7, 1, 0, 1, 2, 0, 1, 0},
+      {"the third kept, nothing bought", 5000, 7, 1, 1, 2, 2, 5000, 1, 1},
+  };
+  for (const ShopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    create("InAppPurchase");
+    settings().set_int("TotalScore", c.coins);
+    settings().set_int("Level", c.level);
+    if (c.car1) settings().set_int("car1", 1);
+    if (c.car2) settings().set_int("car2", 1);
+    game_->start();
+    int chosen = c.chosen_before;
+    auto shop = app::visit_shop(*player_, chosen);
+    std::string why;
+    ASSERT_EQ(run(*shop, 10, why), State::Done) << why;
+    app::headless_frame(game_->world());  // Play's tap lands
+    EXPECT_EQ(chosen, c.chosen_after);
+    EXPECT_EQ(gameplay_count(), c.chosen_after);  // what the house will switch on
+    EXPECT_EQ(settings().get_int("TotalScore"), c.coins_after);
+    EXPECT_EQ(settings().get_int("car1"), c.car1_after);
+    EXPECT_EQ(settings().get_int("car2"), c.car2_after);
+    ASSERT_TRUE(game_->world().active_scene());
+    EXPECT_EQ(game_->world().active_scene()->name(), "CrazyLevelScene");
+    player_.reset();
+    game_.reset();
+  }
+}
+
+TEST_F(FrontEndRoad, AStuckLevelIsStartedAgainFromThePausePanel) {
+  create("Loading");
+  game_->start();
+  std::string why;
+  int frames = 0;
+  while (!player_->can_tap("start/startok") && frames++ < 60 * 15)
+    app::headless_frame(game_->world());
+  ASSERT_TRUE(player_->tap("start/startok", why)) << why;
+  app::run_headless_for(game_->world(), 1);
+
+  auto restart = app::restart_level(*player_);
+  ASSERT_EQ(run(*restart, 20, why), State::Done) << why;
+  const auto& events = game_->analytics_events();
+  bool restarted = false;
+  for (const auto& e : events)
+    if (e.name == "Story_Mode_Level" && e.params.count("Restart")) restarted = true;
+  EXPECT_TRUE(restarted);
+  // The new visit opens on its start panel again.
+  frames = 0;
+  while (!player_->can_tap("start/startok") && frames++ < 60 * 15)
+    app::headless_frame(game_->world());
+  EXPECT_TRUE(player_->can_tap("start/startok"));
+}
+
+TEST(ShownNumber, ReadsTheDigitsOfAPriceOrABalance) {
+  EXPECT_EQ(app::shown_number("1,200"), 1200);
+  EXPECT_EQ(app::shown_number("2,000"), 2000);
+  EXPECT_EQ(app::shown_number("300"), 300);
+  EXPECT_EQ(app::shown_number("FREE"), -1);
+  EXPECT_EQ(app::shown_number(""), -1);
+  EXPECT_EQ(app::shown_number("12 coins, 3 stars"), 12);
+}
+
+}  // namespace
