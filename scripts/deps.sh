@@ -8,6 +8,7 @@ packages=(
   libstb-dev libepoxy-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()
