@@ -56,7 +56,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(1)->ArgName("walking");
 
 // The house "MainScene" with the character walking in circles on the lawn, as main_scene_bench
-// walks it, but through the game's headless loop.
+// walks it, but through the game's headless loop. Goal: 0.3 ms a frame.
 void BM_HeadlessHouse(benchmark::State& state) {
   BenchGame bench("MainScene");
   if (!bench.game) {
@@ -75,6 +75,7 @@ void BM_HeadlessHouse(benchmark::State& state) {
     state.SkipWithError("the character did not walk its circle");
   state.counters["game s/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * app::kHeadlessFrame, benchmark::Counter::kIsRate);
+  state.SetLabel("goal 300 us");
 }
 BENCHMARK(BM_HeadlessHouse)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -39,7 +39,7 @@ void BM_BuildMainScene(benchmark::State& state) {
 BENCHMARK(BM_BuildMainScene)->Unit(benchmark::kMillisecond);
 
 // The same and its first frame, where the colliders join the physics world and every behaviour
-// starts: the whole wait before the house shows.
+// starts: the whole wait before the house shows. Goal: 50 ms.
 void BM_BuildMainSceneAndFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -51,6 +51,7 @@ void BM_BuildMainSceneAndFirstFrame(benchmark::State& state) {
     world.reset();
     state.ResumeTiming();
   }
+  state.SetLabel("goal 50 ms");
 }
 BENCHMARK(BM_BuildMainSceneAndFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -62,8 +63,9 @@ void BM_ReloadMainScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadMainScene)->Unit(benchmark::kMillisecond);
 
-// The house with the character walking in circles on the open lawn. Whatever the scene does
-// with its controls at the start, the chosen character's stick is switched on and held.
+// The house with the character walking in circles on the open lawn (goal: 0.3 ms a frame). Whatever
+// the scene does with its controls at the start, the chosen character's stick is switched on and
+// held.
 template <bool Gather>
 void BM_MainSceneWalkingFrame(benchmark::State& state) {
   engine::World world;
@@ -82,6 +84,7 @@ void BM_MainSceneWalkingFrame(benchmark::State& state) {
   }
   if (!me || glm::distance(me->position(), glm::vec3(0, 0, 20.5f)) > 4.0f)
     state.SkipWithError("the character did not walk its circle");
+  state.SetLabel("goal 300 us");
 }
 BENCHMARK_TEMPLATE(BM_MainSceneWalkingFrame, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MainSceneWalkingFrame, true)->Unit(benchmark::kMicrosecond);
