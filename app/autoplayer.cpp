@@ -182,8 +182,14 @@ bool Autoplayer::tap(engine::Button& button, std::string& why) {
   return true;
 }
 
+engine::Object* Autoplayer::find(const std::string& name) const {
+  auto it = lookups_.find(name);
+  if (it == lookups_.end()) it = lookups_.emplace(name, NamedLookup(name)).first;
+  return it->second.find(*world_);
+}
+
 bool Autoplayer::tap(const std::string& name, std::string& why) {
-  engine::Object* o = find_named(*world_, name);
+  engine::Object* o = find(name);
   auto* button = o ? o->get_component<engine::Button>() : nullptr;
   if (!button) {
     why = o ? name + " has no button" : "no object named " + name;
@@ -193,19 +199,19 @@ bool Autoplayer::tap(const std::string& name, std::string& why) {
 }
 
 bool Autoplayer::can_tap(const std::string& name) const {
-  engine::Object* o = find_named(*world_, name);
+  engine::Object* o = find(name);
   auto* button = o ? o->get_component<engine::Button>() : nullptr;
   std::string why;
   return button && !refused(*button, why);
 }
 
 bool Autoplayer::shows(const std::string& name) const {
-  engine::Object* o = find_named(*world_, name);
+  engine::Object* o = find(name);
   return o && o->active_in_hierarchy();
 }
 
 std::string Autoplayer::text_of(const std::string& name) const {
-  engine::Object* o = find_named(*world_, name);
+  engine::Object* o = find(name);
   auto* text = o ? o->get_component<engine::Text>() : nullptr;
   return text ? text->text : std::string();
 }

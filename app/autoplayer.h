@@ -7,12 +7,14 @@
 // Work that spans many frames is a PlayTask: whoever runs the frames (the driver's `walkto` and
 // `solve`, the --autoplay run) calls step() once before every frame until it is done.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/object_lookup.h"
 #include "engine/input.h"
 #include "engine/ref.h"
 
@@ -66,7 +68,10 @@ class Autoplayer {
   // The character the player steers: the first active object tagged "Player", kept while it
   // stays active and tagged.
   engine::Object* player() const;
-  // Whether the object the driver finds by `name` is active in its scene.
+  // The object the driver finds by `name` (app/object_lookup.h), looked up as a player looks: the
+  // same name asked every frame costs a walk of the world only after objects were made or moved.
+  engine::Object* find(const std::string& name) const;
+  // Whether that object is active in its scene.
   bool shows(const std::string& name) const;
   // The text the label of that object shows; empty when there is none.
   std::string text_of(const std::string& name) const;
@@ -106,6 +111,7 @@ class Autoplayer {
   engine::World* world_;
   glm::vec2 stick_{0.0f};
   mutable engine::Ref<engine::Object> player_;
+  mutable std::map<std::string, NamedLookup> lookups_;
 };
 
 // Signed angle in degrees from the floor heading of `forward` to the direction `to`, positive

@@ -230,7 +230,7 @@ class LeaveSuccessLeg : public Leg {
 class RestartLeg : public Leg {
  public:
   explicit RestartLeg(Autoplayer& player) : Leg(player, kHouseScene) {
-    if (engine::Object* o = find_named(player.world(), "m_GameManager")) old_ = o;
+    if (engine::Object* o = player.find("m_GameManager")) old_ = o;
   }
 
   State act(std::string&) override {

@@ -55,4 +55,21 @@ engine::Object* find_named(const engine::World& world, std::string_view name) {
   return all.empty() ? nullptr : all.front();
 }
 
+engine::Object* NamedLookup::find(const engine::World& world) {
+  if (world_ != &world || serial_ != world.hierarchy_serial()) {
+    world_ = &world;
+    serial_ = world.hierarchy_serial();
+    matches_.clear();
+    for (engine::Object* o : find_all_named(world, name_)) matches_.emplace_back(o);
+  }
+  engine::Object* first = nullptr;
+  for (const auto& ref : matches_) {
+    engine::Object* o = ref.get();
+    if (!o || o->destroying()) continue;
+    if (o->active_in_hierarchy()) return o;
+    if (!first) first = o;
+  }
+  return first;
+}
+
 }  // namespace app

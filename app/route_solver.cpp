@@ -29,9 +29,8 @@ glm::vec2 floor_of(glm::vec3 p) {
   return {p.x, p.z};
 }
 
-bool active(engine::World& world, const std::string& name) {
-  engine::Object* o = find_named(world, name);
-  return o && o->active_in_hierarchy();
+bool active(const Autoplayer& player, const std::string& name) {
+  return player.shows(name);
 }
 
 // What a step is, for the failure line.
@@ -75,9 +74,8 @@ class TapStep : public TimedStep {
       : TimedStep(player, seconds), button_(s.target), unless_(s.unless) {}
 
   State step(std::string& why) override {
-    engine::World& world = player_.world();
-    if (!unless_.empty() && active(world, unless_)) return State::Done;
-    engine::Object* o = find_named(world, button_);
+    if (!unless_.empty() && active(player_, unless_)) return State::Done;
+    engine::Object* o = player_.find(button_);
     auto* button = o ? o->get_component<engine::Button>() : nullptr;
     std::string refused = o ? button_ + " has no button" : "no object named " + button_;
     // A refused tap changes nothing: it is only what a player would find trying it now.
@@ -100,7 +98,7 @@ class WaitStep : public TimedStep {
       : TimedStep(player, seconds), name_(s.target), want_(s.active) {}
 
   State step(std::string& why) override {
-    if (active(player_.world(), name_) == want_) return State::Done;
+    if (active(player_, name_) == want_) return State::Done;
     if (timed_out()) {
       why = std::string("still ") + (want_ ? "inactive" : "active") + " after " +
             seconds_text(seconds_) + " s";
@@ -127,7 +125,7 @@ class PushStep : public PlayTask {
         limits_(limits) {}
 
   State step(std::string& why) override {
-    if (!unless_.empty() && active(player_.world(), unless_)) return finish(State::Done);
+    if (!unless_.empty() && active(player_, unless_)) return finish(State::Done);
     engine::Object* me = player_.player();
     engine::Object* object = object_.get();
     engine::Object* goal = goal_.get();
@@ -281,17 +279,16 @@ class RouteTask : public PlayTask {
       case Kind::WaitFor:
         return std::make_unique<WaitStep>(player_, s, seconds);
       case Kind::WalkTo:
-        if (engine::Object* o = find_named(player_.world(), s.target)) return player_.walk_to(*o);
+        if (engine::Object* o = player_.find(s.target)) return player_.walk_to(*o);
         why = "no object named " + s.target;
         return nullptr;
       case Kind::WalkInto:
-        if (engine::Object* o = find_named(player_.world(), s.target))
-          return walk_into(player_, *o);
+        if (engine::Object* o = player_.find(s.target)) return walk_into(player_, *o);
         why = "no object named " + s.target;
         return nullptr;
       case Kind::Push: {
-        engine::Object* o = find_named(player_.world(), s.target);
-        engine::Object* goal = find_named(player_.world(), s.towards);
+        engine::Object* o = player_.find(s.target);
+        engine::Object* goal = player_.find(s.towards);
         if (o && goal) return std::make_unique<PushStep>(player_, *o, *goal, s.unless, limits_);
         why = "no object named " + (o ? s.towards : s.target);
         return nullptr;
@@ -306,38 +303,16 @@ class RouteTask : public PlayTask {
     return s;
   }
 
-  // The name of a lost_when object that shows, or null. The panels are looked up once (a walk of
-  // every object in the world, every frame, would cost more than the frame itself) and again only
-  // while one of the names finds nothing.
-  const std::string* lost_shows() {
-    if (lost_objects_.size() != route_.lost_when.size()) {
-      lost_objects_.clear();
-      for (const std::string& name : route_.lost_when) {
-        std::vector<engine::Ref<engine::Object>> all;
-        for (engine::Object* o : find_all_named(player_.world(), name)) all.emplace_back(*o);
-        if (all.empty()) {
-          lost_objects_.clear();
-          return active_lost_by_name();
-        }
-        lost_objects_.push_back(std::move(all));
-      }
-    }
-    for (std::size_t i = 0; i < lost_objects_.size(); ++i)
-      for (const auto& ref : lost_objects_[i])
-        if (const engine::Object* o = ref.get(); o && !o->destroying() && o->active_in_hierarchy())
-          return &route_.lost_when[i];
-    return nullptr;
-  }
-  const std::string* active_lost_by_name() {
+  // The name of a lost_when object that shows, or null.
+  const std::string* lost_shows() const {
     for (const std::string& lost : route_.lost_when)
-      if (active(player_.world(), lost)) return &lost;
+      if (active(player_, lost)) return &lost;
     return nullptr;
   }
 
   Autoplayer& player_;
   content::LevelRoute route_;
   RouteLimits limits_;
-  std::vector<std::vector<engine::Ref<engine::Object>>> lost_objects_;
   bool looked_ = false;
   std::size_t next_ = 0;
   std::unique_ptr<PlayTask> current_;

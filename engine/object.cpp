@@ -20,6 +20,7 @@ std::uint64_t g_transform_clock = 0;
 Object::Object(World& world, Scene* scene, std::string name)
     : world_(&world), scene_(scene), name_(std::move(name)) {
   own_stamp_ = ++g_transform_clock;
+  ++world.hierarchy_serial_;
 }
 
 Object::~Object() = default;
@@ -122,6 +123,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     self = scene_->take_root(*this);
   }
   if (!self) return;
+  ++world_->hierarchy_serial_;
   parent_ = parent;
   if (parent) {
     if (parent->scene_ != scene_) set_scene_recursive(parent->scene_);

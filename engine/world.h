@@ -128,6 +128,10 @@ class World {
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   // Every object in every loaded scene, survivors included, depth first.
   void for_each_object(const std::function<void(Object&)>& fn) const;
+  // Rises whenever an object is made or given another parent (a scene root included): while it
+  // stands still, what a look-up by name or path found still holds, in the same order, but for
+  // objects destroyed since.
+  std::uint64_t hierarchy_serial() const { return hierarchy_serial_; }
   template <class T>
   T* find_object_of_type(bool include_inactive = false) const {
     T* found = nullptr;
@@ -275,6 +279,9 @@ class World {
   std::vector<SceneListener> scene_listeners_;
 
   friend class Component;
+  friend class Object;
+  friend class Scene;
+  std::uint64_t hierarchy_serial_ = 0;
 
   // Every component in creation order; freed ones are collected in released_ and taken out of
   // it and the hook loops by compact(), which runs before any of them is walked again.

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -286,6 +288,37 @@ TEST_F(ObjectLookup, PathSuffixesOfWholeNamesAndActiveFirst) {
   // An object on its way out matches nothing, even before the end of the frame.
   world.destroy(*doomed);
   EXPECT_EQ(app::find_named(world, "doomed"), nullptr);
+}
+
+// The kept look-up answers as the driver's does while objects come, move, change and go: each
+// change that can alter the answer is one step, and after each both are asked.
+TEST_F(ObjectLookup, AKeptLookupAnswersAsTheDriversDoes) {
+  engine::Object* first = nullptr;
+  engine::Object* second = nullptr;
+  engine::Object* canvas = nullptr;
+  build([&](engine::Scene& s) {
+    canvas = &s.create_object("Canvas");
+    first = &canvas->create_child("panel").create_child("ok");
+    second = &s.create_object("other").create_child("ok");
+  });
+  app::NamedLookup ok("ok"), panel_ok("panel/ok");
+  engine::Object* made = nullptr;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"as built", [] {}},
+      {"the first goes off", [&] { first->set_active(false); }},
+      {"one made before it in the walk", [&] { made = &canvas->create_child("ok"); }},
+      {"the first on again", [&] { first->set_active(true); }},
+      {"the made one moved under the panel", [&] { made->set_parent(canvas->find("panel")); }},
+      {"the first on its way out", [&] { world.destroy(*first); }},
+      {"gone at the end of the frame", [&] { frames(1); }},
+      {"the other off", [&] { second->set_active(false); }},
+  };
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    EXPECT_EQ(ok.find(world), app::find_named(world, "ok"));
+    EXPECT_EQ(panel_ok.find(world), app::find_named(world, "panel/ok"));
+  }
 }
 
 // A driver over the real game in a fresh data dir, started in the DriverTest scene.
