@@ -1,10 +1,12 @@
 #include "app/ad_overlay.h"
 
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <imgui.h>
+
+#include "app/overlay_pen.h"
 
 namespace app {
 
@@ -13,38 +15,14 @@ namespace {
 using platform::AdRect;
 using platform::LocalAdNetwork;
 using Showing = LocalAdNetwork::Showing;
-
-ImU32 col(float r, float g, float b, float a = 1) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
-}
-
-// SDK screen units to drawable pixels.
-ImVec2 px(const Viewport& vp, float x, float y) {
-  const glm::vec2 p =
-      vp.to_pixel({x / LocalAdNetwork::kScreenWidth, y / LocalAdNetwork::kScreenHeight});
-  return {p.x, p.y};
-}
-
-float unit_px(const Viewport& vp) {
-  return static_cast<float>(vp.height) / LocalAdNetwork::kScreenHeight;
-}
-
-void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, float cx, float cy,
-                  float size_units, ImU32 colour) {
-  ImFont* font = ImGui::GetFont();
-  const float size = size_units * unit_px(vp);
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
-  const ImVec2 c = px(vp, cx, cy);
-  dl.AddText(font, size, {c.x - extent.x / 2, c.y - extent.y / 2}, colour, text.c_str());
-}
+using pen::centred_text;
+using pen::col;
+using pen::px;
+using pen::unit_px;
 
 void box(ImDrawList& dl, const Viewport& vp, const AdRect& r, ImU32 fill, ImU32 edge,
          float rounding_units) {
-  const ImVec2 a = px(vp, r.x, r.y);
-  const ImVec2 b = px(vp, r.x + r.w, r.y + r.h);
-  const float rounding = rounding_units * unit_px(vp);
-  dl.AddRectFilled(a, b, fill, rounding);
-  dl.AddRect(a, b, edge, rounding, 0, std::max(1.0f, 2 * unit_px(vp)));
+  pen::box(dl, vp, r.x, r.y, r.w, r.h, fill, edge, rounding_units);
 }
 
 void close_button(ImDrawList& dl, const Viewport& vp) {

@@ -11,6 +11,7 @@
 
 #include "app/ad_overlay.h"
 #include "app/adaptive_quality.h"
+#include "app/android_overlay.h"
 #include "app/audio_out.h"
 #include "app/debug_overlay.h"
 #include "app/frame_pass.h"
@@ -215,6 +216,8 @@ bool Shell::open() {
   impl_->painter->init();
   // F3 switches the debug view from now on.
   world_.service<engine::DebugView>();
+  // The emulated Android device's notice and share screen show from now on.
+  world_.service<AndroidOverlay>();
 
   // The sound device opens after the first frame is shown (see step()): looking for one that is
   // not there costs time a player would spend looking at an empty window.
@@ -324,6 +327,9 @@ glm::vec2 Shell::finger_point(float nx, float ny) const {
 }
 
 bool Shell::tap_ads(glm::vec2 game) {
+  // The device's share screen lies over the advertisements.
+  auto* android = world_.find_service<AndroidOverlay>();
+  if (android && android->tap(game)) return true;
   auto* ads = world_.find_service<platform::LocalAdNetwork>();
   return ads && tap_ad_overlays(*ads, game);
 }
@@ -363,6 +369,9 @@ void Shell::on_key_down(const SDL_Event& e) {
     set_fullscreen(!fullscreen_);
     return;
   }
+  // Escape is the phone's back: it closes the share screen first.
+  auto* android = world_.find_service<AndroidOverlay>();
+  if (e.key.keysym.sym == SDLK_ESCAPE && android && android->back()) return;
   if (auto k = map_key(e.key.keysym.sym)) world_.service<engine::Input>().press_key(*k);
 }
 
@@ -374,7 +383,7 @@ void Shell::on_mouse_down(const SDL_Event& e) {
   // Touches arrive as finger events too; their mouse copies would press twice.
   if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
   const glm::vec2 at = window_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-  // A tap the advertisements take goes no further.
+  // A tap the advertisements or the share screen take goes no further.
   if (tap_ads(at)) return;
   impl_->mouse_down = true;
   world_.service<engine::UiSystem>().pointer_down(at, 0);

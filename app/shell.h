@@ -141,7 +141,7 @@ class Shell {
   // Window pixels, or a finger's normalised position, to the game area.
   glm::vec2 window_point(float x, float y) const;
   glm::vec2 finger_point(float nx, float ny) const;
-  // A tap the advertisements take goes no further.
+  // A tap the advertisements or the device's share screen take goes no further.
   bool tap_ads(glm::vec2 game);
 
   // The time since the last pass, at most kMaxFrameTime.

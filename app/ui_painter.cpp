@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "app/ad_overlay.h"
+#include "app/android_overlay.h"
 #include "app/debug_overlay.h"
 #include "app/frame_times.h"
 #include "app/ui_pictures.h"
@@ -372,6 +373,9 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   paint(world, dl, vp);
   // Advertisements lie over everything the game draws.
   if (auto* ads = world.find_service<platform::LocalAdNetwork>()) draw_ad_overlays(&dl, *ads, vp);
+  // The emulated Android device's notice and share screen lie over those.
+  if (auto* android = world.find_service<AndroidOverlay>())
+    draw_android_overlays(&dl, *android, vp, AndroidOverlay::Clock::now());
   if (readout_) paint_readout(dl, *readout_, vp);
   dl.PopClipRect();
   ImGui::Render();

@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::box_luminance;
 using testing_support::env;
 using testing_support::have_xvfb;
 using testing_support::load_png;
@@ -434,15 +435,6 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
   const Shot s = load_png(png);
   ASSERT_TRUE(s.loaded) << output;
   expect_render_test_picture(s);
-}
-
-// Mean luminance of the box from (x0, y0) to (x1, y1).
-double box_luminance(const Shot& s, int x0, int y0, int x1, int y1) {
-  double sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      sum += 0.299 * s.at(x, y, 0) + 0.587 * s.at(x, y, 1) + 0.114 * s.at(x, y, 2);
-  return sum / ((x1 - x0) * (y1 - y0));
 }
 
 TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {

@@ -31,6 +31,14 @@ Shot load_png(const std::filesystem::path& file) {
   return s;
 }
 
+double box_luminance(const Shot& s, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      sum += 0.299 * s.at(x, y, 0) + 0.587 * s.at(x, y, 1) + 0.114 * s.at(x, y, 2);
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
 ChildExit run_under_xvfb(const std::string& filter, const std::string& env_assignments,
                          const std::filesystem::path& output_file) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");

@@ -23,6 +23,8 @@ struct Shot {
   }
 };
 Shot load_png(const std::filesystem::path& file);
+// Mean luminance (0 to 255) of the pixels x0 <= x < x1, y0 <= y < y1.
+double box_luminance(const Shot& s, int x0, int y0, int x1, int y1);
 
 struct ChildExit {
   int exit_code = -1;

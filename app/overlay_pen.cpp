@@ -1,0 +1,45 @@
+#include "app/overlay_pen.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace app::pen {
+
+ImU32 col(float r, float g, float b, float a) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
+}
+
+ImVec2 px(const Viewport& vp, float x, float y) {
+  const glm::vec2 p = vp.to_pixel({x / kScreenWidth, y / kScreenHeight});
+  return {p.x, p.y};
+}
+
+float unit_px(const Viewport& vp) {
+  return static_cast<float>(vp.height) / kScreenHeight;
+}
+
+ImVec2 text_extent(const Viewport& vp, const std::string& text, float size_units) {
+  const float unit = unit_px(vp);
+  const ImVec2 e = ImGui::GetFont()->CalcTextSizeA(size_units * unit, FLT_MAX, 0, text.c_str());
+  return {e.x / unit, e.y / unit};
+}
+
+void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, float cx, float cy,
+                  float size_units, ImU32 colour) {
+  ImFont* font = ImGui::GetFont();
+  const float size = size_units * unit_px(vp);
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  const ImVec2 c = px(vp, cx, cy);
+  dl.AddText(font, size, {c.x - extent.x / 2, c.y - extent.y / 2}, colour, text.c_str());
+}
+
+void box(ImDrawList& dl, const Viewport& vp, float x, float y, float w, float h, ImU32 fill,
+         ImU32 edge, float rounding_units, ImDrawFlags corners) {
+  const ImVec2 a = px(vp, x, y);
+  const ImVec2 b = px(vp, x + w, y + h);
+  const float rounding = rounding_units * unit_px(vp);
+  dl.AddRectFilled(a, b, fill, rounding, corners);
+  dl.AddRect(a, b, edge, rounding, corners, std::max(1.0f, 2 * unit_px(vp)));
+}
+
+}  // namespace app::pen
