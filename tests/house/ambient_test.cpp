@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation.h"
 #include "engine/animation_controller.h"
@@ -325,6 +326,51 @@ TEST_F(Rotations, RotateAroundObjectTurnsByItsAnglePerFrameWhateverTheTime) {
   world.set_time_scale(1);
   frames(30, 2 * kFrame);
   expect_near(o.position(), {1, 0, 3});
+}
+
+// The orbit is about the world position of the centre and a world axis, whatever the object
+// hangs under: a moved, turned and scaled parent, or a grandparent as well.
+TEST_F(Rotations, RotateAroundObjectOrbitsInTheWorldUnderAnyParent) {
+  struct Case {
+    const char* name;
+    int depth;  // 0: a root object; 1: under a parent; 2: under a parent under another
+    glm::vec3 scale;
+  };
+  const Case cases[] = {
+      {"root", 0, glm::vec3(1.0f)},
+      {"parent", 1, glm::vec3(1.0f)},
+      {"scaled parent", 1, glm::vec3(2.0f)},
+      {"grandparent", 2, glm::vec3(0.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 start{3, 0.5f, 1};
+    const glm::vec3 facing = glm::normalize(glm::vec3(1, 0, 1));
+    engine::Object& o = make("Orbiter", [&](engine::Object& o) {
+      engine::Object* under = nullptr;
+      for (int i = 0; i < c.depth; ++i) {
+        engine::Object& p =
+            under ? under->create_child("Holder") : o.scene()->create_object("Holder");
+        p.set_local_position({-2.0f + static_cast<float>(i), 1, 4});
+        p.set_local_euler({10, 35.0f + 20.0f * static_cast<float>(i), -15});
+        p.set_local_scale(c.scale);
+        under = &p;
+      }
+      engine::Object& orbiter = under ? under->create_child("Orbiter") : o;
+      orbiter.set_position(start);
+      orbiter.set_rotation(glm::quatLookAt(-facing, glm::vec3(0, 1, 0)));
+      auto& r = orbiter.add_component<RotateAroundObject>();
+      r.player = o.scene()->find("Centre");
+      r.axis = {0, 1, 0};
+      r.angle = 3;
+    });
+    engine::Object& orbiter = c.depth ? *world.find("Holder")->find_descendant("Orbiter") : o;
+    ASSERT_NEAR(glm::dot(orbiter.forward(), facing), 1.0f, 1e-4f);
+    frames(30);  // 90 degrees about +y round (1, 0, 1): (2, 0.5, 0) from the centre goes to -z
+    expect_near(orbiter.position(), {1, 0.5f, -1});
+    expect_near(orbiter.forward(), glm::normalize(glm::vec3(1, 0, -1)));
+    EXPECT_NEAR(orbiter.up().y, 1.0f, 1e-4f);
+  }
 }
 
 TEST_F(Rotations, RotateAroundObjectWithoutACentreOrAnAxisStaysPut) {
