@@ -102,7 +102,17 @@ bool AutoplayRun::step() {
   if (state == PlayTask::State::Failed) {
     if (phase_ == Phase::Level || phase_ == Phase::Restart) {
       level_lost(why);
+    } else if (phase_ == Phase::Leave && level_ == kStoryLevels) {
+      // Every level is won already: the last success panel not left changes nothing of that.
+      world.log().write("autoplay: after level " + std::to_string(level_) + ": " + why);
+      finish();
     } else {
+      // Leaving a won level's panel is already on the way to the next one, which is the one
+      // that got stuck (its line, not a second one for the level just won).
+      if (phase_ == Phase::Leave) {
+        ++level_;
+        level_start_frame_ = frames_;
+      }
       world.log().write("autoplay: on the way to level " + std::to_string(level_) + ": " + why);
       say_level("stuck");
       finish();

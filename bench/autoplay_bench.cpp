@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 void BM_AutoplayWholeGame(benchmark::State& state) {
   const fs::path dir =
       fs::temp_directory_path() / ("bw_autoplay_bench_" + std::to_string(getpid()));
-  double game_seconds = 0;
+  double game_seconds = 0, wall_seconds = 0;
   int won = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -43,8 +45,10 @@ void BM_AutoplayWholeGame(benchmark::State& state) {
     std::ostringstream out;
     state.ResumeTiming();
     // As run_autoplay runs it, from the game's start to the last level's success panel.
+    const auto start = std::chrono::steady_clock::now();
     app::AutoplayRun run(*game, player, out);
     while (run.step()) app::headless_frame(game->world());
+    wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     game_seconds += static_cast<double>(run.frames()) * app::kHeadlessFrame;
     won = run.levels_won();
@@ -55,7 +59,8 @@ void BM_AutoplayWholeGame(benchmark::State& state) {
   if (won != app::kStoryLevels) state.SkipWithError("not every level was won");
   state.counters["levels won"] = won;
   state.counters["game s"] = benchmark::Counter(game_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["x real time"] = benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
+  // A plain ratio: as a rate the library would print it as "1.2k/s".
+  state.counters["x real time"] = game_seconds / std::max(wall_seconds, 1e-9);
   state.SetLabel("goal at least 1000x real time");
 }
 BENCHMARK(BM_AutoplayWholeGame)
