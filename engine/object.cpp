@@ -217,9 +217,16 @@ void Object::set_local_euler(const glm::vec3& degrees) {
 }
 
 glm::mat4 Object::world_matrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                glm::scale(glm::mat4(1.0f), local_scale_);
-  return parent_ ? parent_->world_matrix() * m : m;
+  // Kept between calls: most objects stand still, and positions are asked for every frame (the
+  // cameras, physics, the autoplayer) through chains of parents.
+  const std::uint64_t stamp = transform_stamp();
+  if (stamp != world_stamp_) {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) *
+                        glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+    world_cache_ = parent_ ? parent_->world_matrix() * m : m;
+    world_stamp_ = stamp;
+  }
+  return world_cache_;
 }
 
 glm::vec3 Object::position() const {

@@ -188,6 +188,10 @@ class Object : public Tracked {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   std::uint64_t own_stamp_ = 0;
+  // world_matrix() as of transform_stamp() == world_stamp_ (0: never worked out; stamps start
+  // at 1). Any write in the chain above raises the stamp past it.
+  mutable glm::mat4 world_cache_{1.0f};
+  mutable std::uint64_t world_stamp_ = 0;
 };
 
 }  // namespace engine
