@@ -54,6 +54,9 @@ namespace {
 
 using namespace ui_color;
 
+// The success card's top band, where the stars come in.
+constexpr float kStarBand = 0.16f;
+
 // A press that sends "Button_Pressed" with `name`.
 std::function<void()> report(GameManagerMaster& gm, const std::string& name) {
   return call(gm, &GameManagerMaster::SendActionButtonPressedEvent, name);
@@ -156,20 +159,21 @@ void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sou
   gm.pause = p.root;
 }
 
-// The success card's reveal, on its top edge: a shine turning behind three star slots, the
+// The success card's reveal, in a band along its top: a shine turning behind three star slots, the
 // stars popping into them one after another (each star's entrance switches on the next), and
 // 1.9 s after the panel first opens the empty slots go, the coins won come in, the game stands
 // still and the rectangle advertisement shows (Mc_Panel_On). Made before the card's other
 // contents, so the shine lies under the title.
 void build_success_stars(const Panel& p) {
   const engine::UiRect& c = p.card;
-  const float cx = c.x + c.w * 0.5f, cy = c.y - 0.035f;
+  // Inside the card, clear of the banner advertisement above it.
+  const float cx = c.x + c.w * 0.5f, cy = c.y + kStarBand * 0.6f;
   auto square = [&](float dx, float dy, float size) {
     const float w = size * kHeightInWidths;
     return engine::UiRect{cx + dx - w * 0.5f, cy + dy - size * 0.5f, w, size};
   };
   engine::Object& shine = ui_object(*p.root, "shine");
-  add_image(shine, square(0, 0, 0.46f), {1.0f, 0.93f, 0.62f, 0.8f}, 0, "shine");
+  add_image(shine, square(0, 0.01f, 0.3f), {1.0f, 0.93f, 0.62f, 0.8f}, 0, "shine");
   shine.add_component<ImageRotator>().MoveDirectionSpeed = 40;
 
   struct Slot {
@@ -198,9 +202,10 @@ void build_success_stars(const Panel& p) {
   engine::Object& coins = ui_object(*p.root, "MC_On");
   const float coin = 0.07f;
   add_image(ui_object(coins, "coin"),
-            {c.x + c.w * 0.36f, c.y + 0.15f, coin * kHeightInWidths, coin}, {1.0f, 0.8f, 0.2f, 1},
-            0, "coin");
-  add_label(coins, "reward", {c.x + c.w * 0.44f, c.y + 0.15f, c.w * 0.3f, coin}, "+500", 0.06f);
+            {c.x + c.w * 0.36f, c.y + kStarBand + 0.15f, coin * kHeightInWidths, coin},
+            {1.0f, 0.8f, 0.2f, 1}, 0, "coin");
+  add_label(coins, "reward", {c.x + c.w * 0.44f, c.y + kStarBand + 0.15f, c.w * 0.3f, coin}, "+500",
+            0.06f);
   coins.set_active(false);
 
   auto& reveal = p.root->add_component<Mc_Panel_On>();
@@ -209,17 +214,19 @@ void build_success_stars(const Panel& p) {
 }
 
 void build_success(engine::Object& canvas, GameManagerMaster& gm) {
-  Panel p = add_panel(canvas, "success", 0.52f, 0.66f);
+  Panel p = add_panel(canvas, "success", 0.52f, 0.66f + kStarBand);
   const engine::UiRect& c = p.card;
   build_success_stars(p);
-  add_label(*p.root, "title", inset(c, 0.05f, 0.1f), "Well done!", 0.085f);
+  add_label(*p.root, "title", inset(c, kStarBand + 0.05f, 0.1f), "Well done!", 0.085f);
 
-  add_button(*p.root, "nextLevel", inset(c, 0.26f, 0.11f, 0.05f), "Next level", kGo, "arrow_right")
+  add_button(*p.root, "nextLevel", inset(c, kStarBand + 0.26f, 0.11f, 0.05f), "Next level", kGo,
+             "arrow_right")
       .add_listener(call(gm, &GameManagerMaster::nextLevel));
   p.root->find("nextLevel")->get_component<engine::Button>()->add_listener(report(gm, "NextLevel"));
 
-  engine::Button& twice = add_button(*p.root, "Doublereward", inset(c, 0.39f, 0.1f, 0.05f),
-                                     "Double it: watch a video", kWarm, "star");
+  engine::Button& twice =
+      add_button(*p.root, "Doublereward", inset(c, kStarBand + 0.39f, 0.1f, 0.05f),
+                 "Double it: watch a video", kWarm, "star");
   twice.add_listener(call(gm, &GameManagerMaster::DoubleScore));
   twice.add_listener(report(gm, "DoubleReward"));
   gm.Doublereward = &twice.object();
