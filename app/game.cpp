@@ -83,7 +83,7 @@ std::filesystem::path resolve_data_dir(const Options& options,
 }
 
 std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error,
-                                   Failure* failure) {
+                                   Failure* failure, const Host& host) {
   if (failure) *failure = Failure::BadOptions;
   std::unique_ptr<Game> game(new Game());
   game->options_ = options;
@@ -132,7 +132,7 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
       world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be locked (" +
                                 lock_why + "): another run on it could disturb this one");
     }
-    add_log_file(world, game->data_dir_);
+    if (host.log_file) add_log_file(world, game->data_dir_);
     world.set_settings(
         std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log()));
   }
@@ -141,7 +141,7 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
 
   game->network_ = std::make_unique<platform::Network>();
   if (options.offline) game->network_->set_override(platform::Reachability::NotReachable);
-  game->links_ = std::make_unique<platform::LinkOpener>(world.log());
+  game->links_ = std::make_unique<platform::LinkOpener>(world.log(), host.launcher);
   game->links_->set_launch_enabled(window);
   if (options.android_level) {
     game->android_ = std::make_unique<platform::EmulatedAndroid>(*options.android_level,
@@ -149,8 +149,10 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   } else {
     game->android_ = std::make_unique<platform::DesktopBridge>(world.log(), *game->links_);
   }
-  game->analytics_ = std::make_unique<platform::FileAnalytics>(
-      dir_error ? std::filesystem::path() : game->data_dir_, world.main_queue(), world.log());
+  const std::filesystem::path analytics_dir = dir_error ? std::filesystem::path() : game->data_dir_;
+  game->analytics_ = host.analytics ? host.analytics(analytics_dir, world.main_queue(), world.log())
+                                    : std::make_unique<platform::FileAnalytics>(
+                                          analytics_dir, world.main_queue(), world.log());
 
   platform::Network* network = game->network_.get();
   platform::LinkOpener* links = game->links_.get();

@@ -19,12 +19,12 @@
 #include "engine/dir_lock.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
+#include "platform/net/link_opener.h"
+#include "platform/net/network.h"
 
 namespace platform {
 class AndroidBridge;
 class FileAnalytics;
-class LinkOpener;
-class Network;
 }  // namespace platform
 
 namespace app {
@@ -34,6 +34,20 @@ namespace app {
 // Empty when none of them applies. `getenv` reads the environment (std::getenv by default).
 std::filesystem::path resolve_data_dir(const Options& options,
                                        const std::function<const char*(const char*)>& getenv = {});
+
+// What the machine the game runs on supplies. Every field left empty is the desktop's; the
+// browser build (app/browser/) brings its own.
+struct Host {
+  // Hands an accepted link on (empty: xdg-open). It is called only when a window shows the game.
+  platform::LinkOpener::Launcher launcher;
+  // Makes the analytics service for the data dir (empty when the dir could not be made);
+  // empty: one JSON line per event in <data-dir>/analytics.jsonl.
+  std::function<std::unique_ptr<platform::FileAnalytics>(
+      const std::filesystem::path& data_dir, engine::MainQueue& queue, engine::Log& log)>
+      analytics;
+  // The log also goes to <data-dir>/brindlewick.log.
+  bool log_file = true;
+};
 
 class Game {
  public:
@@ -51,7 +65,7 @@ class Game {
   // A data dir that cannot be created is no reason to stop: one problem line says why, and the
   // settings, analytics and log stay in memory.
   static std::unique_ptr<Game> create(const Options& options, bool window, std::string& error,
-                                      Failure* failure = nullptr);
+                                      Failure* failure = nullptr, const Host& host = {});
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;

@@ -28,7 +28,7 @@ GLuint compile(GLenum stage, const std::string& source, std::string& error) {
 }  // namespace
 
 std::string shader_source(const char* body) {
-  if (epoxy_is_desktop_gl()) return std::string("#version 330 core\n") + body;
+  if (gl_is_desktop()) return std::string("#version 330 core\n") + body;
   return std::string(
              "#version 300 es\nprecision highp float;\nprecision highp int;\n"
              "precision highp sampler2DShadow;\nprecision highp sampler2DArrayShadow;\n") +

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "app/gl_api.h"
 
 namespace engine {
 class Log;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "app/gl_api.h"
 #include "app/particle_sim.h"
 #include "app/scene_view.h"
 #include "app/viewport.h"

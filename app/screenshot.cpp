@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include "app/gl_api.h"
 
 namespace app {
 

@@ -1,7 +1,6 @@
 #include "app/shell.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "app/debug_overlay.h"
 #include "app/frame_pass.h"
 #include "app/frame_times.h"
+#include "app/gl_api.h"
 #include "app/particle_sim.h"
 #include "app/renderer.h"
 #include "app/scene_view.h"
@@ -177,9 +177,16 @@ bool Shell::open() {
   // Gamepads are a bonus: a machine without them (or without udev) still plays.
   impl_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -338,7 +345,25 @@ void Shell::on_quit(const SDL_Event&) {
   closing_ = true;
 }
 
+void Shell::set_hidden(bool hidden) {
+  set_background(hidden, focused_);
+}
+
 void Shell::on_window_event(const SDL_Event& e) {
+#ifdef __EMSCRIPTEN__
+  // The page's visibility reaches set_hidden() the moment it changes (app/browser/), not a frame
+  // later: a hidden page runs no frames. And a page that loses the keyboard focus is still in
+  // front of the player.
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      return;
+    default:
+      break;
+  }
+#endif
   switch (e.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -517,8 +542,11 @@ bool Shell::step() {
     impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
     impl_->audio->open(options_.audio_driver);
   }
-  // A minimised window may not wait for the display: don't spin.
+#ifndef __EMSCRIPTEN__
+  // A minimised window may not wait for the display: don't spin. (The browser simply stops
+  // calling a hidden page's frames.)
   if (minimised_) SDL_Delay(20);
+#endif
   return !closing_ && !world_.app().quit_requested;
 }
 

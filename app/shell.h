@@ -89,6 +89,10 @@ class Shell {
   // window or the file cannot be written.
   bool capture(const std::string& path, std::string& why);
 
+  // The system hid the game or showed it again (the browser's page visibility): the same pause
+  // and resume as minimising the window and restoring it.
+  void set_hidden(bool hidden);
+
   // F11 does this: fullscreen at the desktop's resolution, or back to the window.
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }

@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include "app/ad_overlay.h"
 #include "app/android_overlay.h"
 #include "app/debug_overlay.h"
 #include "app/frame_times.h"
+#include "app/gl_api.h"
 #include "app/ui_pictures.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -284,7 +284,7 @@ bool UiPainter::init() {
   io.LogFilename = nullptr;
   ImGui::GetStyle().AntiAliasedFill = true;
   ImGui::GetStyle().AntiAliasedLines = true;
-  const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+  const char* glsl = gl_is_desktop() ? "#version 330 core" : "#version 300 es";
   backend_ = ImGui_ImplOpenGL3_Init(glsl);
   if (!backend_) {
     log_.write("ui: the drawing backend could not start, widgets are not drawn");

@@ -46,9 +46,16 @@ struct RoutineContext {
 
 class Routine {
  public:
+  // Hand-overs between a routine and the one it awaits are plain resume calls, not the
+  // symmetric transfer of a returned handle: clang lowers that to a guaranteed tail call, which
+  // WebAssembly has only with a feature older browsers lack. The depth they add is the nesting of
+  // the routines, no more: one that ends at once, while its awaiter starts it, returns to it
+  // instead of resuming it.
   struct promise_type {
     RoutineContext* context = nullptr;
     coro::coroutine_handle<> continuation;
+    // Set while the awaiting routine's await_suspend runs this one up to its first wait.
+    bool starting = false;
 
     Routine get_return_object() {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
@@ -56,13 +63,13 @@ class Routine {
     coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
-        auto next = h.promise().continuation;
-        if (next) {
-          h.promise().context->leaf = next;
-          return next;
-        }
-        return coro::noop_coroutine();
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        promise_type& p = h.promise();
+        coro::coroutine_handle<> next = p.continuation;
+        if (!next) return;
+        p.context->leaf = next;
+        // The awaiter may end this routine's frame: nothing of it is touched after the resume.
+        if (!p.starting) next.resume();
       }
       void await_resume() noexcept {}
     };
@@ -89,13 +96,18 @@ class Routine {
 
   // Awaiting a routine runs it inline; the awaiting routine continues when it ends.
   bool await_ready() const noexcept { return done(); }
+  // Runs this routine up to its first wait; the awaiter stays suspended only if it is not done.
+  // The awaiter owns this Routine, so its frame outlives the call.
   template <class P>
-  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
+  bool await_suspend(coro::coroutine_handle<P> parent) noexcept {
     auto& mine = handle_.promise();
     mine.context = parent.promise().context;
     mine.continuation = parent;
     mine.context->leaf = handle_;
-    return handle_;
+    mine.starting = true;
+    handle_.resume();
+    mine.starting = false;
+    return !handle_.done();
   }
   void await_resume() const noexcept {}
 

@@ -400,6 +400,7 @@ bool Settings::save() {
   }
   if (!write_file()) return false;
   dirty_ = false;
+  ++writes_;
   last_save_failure_.reset();
   return true;
 }

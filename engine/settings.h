@@ -79,6 +79,10 @@ class Settings {
                     std::string& reason);
   static std::string serialize(const std::map<std::string, int32_t>& values);
 
+  // How many times save() has replaced the file. Where the file system is itself a copy of
+  // another store (the browser's), the copy is brought up to date after each new one.
+  std::uint64_t writes() const { return writes_; }
+
   // The file given at construction; empty for the in-memory store.
   const std::filesystem::path& file() const;
   // How long the file of the values in memory is, in bytes.
@@ -96,6 +100,7 @@ class Settings {
   std::map<std::string, int32_t> values_;
   std::size_t file_bytes_;
   bool dirty_ = false;
+  std::uint64_t writes_ = 0;
   // Set while an unreadable file still sits at file_ and must be moved aside before a save.
   bool unreadable_in_place_ = false;
   std::string unreadable_reason_;

@@ -65,7 +65,8 @@ bool is_web_address(std::string_view url);
 
 // Runs requests on one worker thread, started by the first request; several may be in flight.
 // Only http and https are spoken, for redirects too, with TLS verification on. Every member is
-// for the main thread. Nothing here throws.
+// for the main thread. Nothing here throws. In the browser the browser's own requests do the work
+// and there is no worker: the same limits and outcomes, results handed over the same way.
 class WebClient {
  public:
   explicit WebClient(WebLimits limits = {});

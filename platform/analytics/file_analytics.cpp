@@ -51,12 +51,9 @@ void FileAnalytics::record_named_event(const std::string& name) {
 
 void FileAnalytics::record(AnalyticsEvent event) {
   if (file_.is_open()) {
-    nlohmann::ordered_json line;
-    line["time"] = iso8601_utc(clock_());
-    line["name"] = event.name;
-    line["params"] = analytics_params_json(event.params);
     std::string why;
-    if (!file_.append_line(dump_json_line(line), why)) stop_writing("write " + path_.string(), why);
+    if (!file_.append_line(analytics_line(event, clock_()), why))
+      stop_writing("write " + path_.string(), why);
   }
   events_.push_back(std::move(event));
 }
@@ -64,6 +61,14 @@ void FileAnalytics::record(AnalyticsEvent event) {
 void FileAnalytics::stop_writing(const std::string& what, const std::string& why) {
   file_.close();
   log_.write_problem("analytics: cannot " + what + ": " + why + "; events stay in memory");
+}
+
+std::string analytics_line(const AnalyticsEvent& event, std::chrono::system_clock::time_point t) {
+  nlohmann::ordered_json line;
+  line["time"] = iso8601_utc(t);
+  line["name"] = event.name;
+  line["params"] = analytics_params_json(event.params);
+  return dump_json_line(line);
 }
 
 std::string iso8601_utc(std::chrono::system_clock::time_point t) {

@@ -64,6 +64,9 @@ class FileAnalytics : public Analytics {
   std::vector<AnalyticsEvent> events_;
 };
 
+// One line of the file for `event` recorded at `t`, without the line break.
+std::string analytics_line(const AnalyticsEvent& event, std::chrono::system_clock::time_point t);
+
 // ISO-8601 UTC with milliseconds, e.g. "2024-05-01T12:00:00.123Z".
 std::string iso8601_utc(std::chrono::system_clock::time_point t);
 

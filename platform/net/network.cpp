@@ -1,9 +1,5 @@
 #include "platform/net/network.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
 #include <utility>
 
 namespace platform {
@@ -20,25 +16,7 @@ std::string to_string(Reachability r) {
   return "NotReachable";
 }
 
-Reachability reachability_of(const ifaddrs* list) {
-  for (const ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK) || !i->ifa_addr) continue;
-    // A link-layer entry alone (an interface up but never given an address) reaches nothing.
-    const int family = i->ifa_addr->sa_family;
-    if (family == AF_INET || family == AF_INET6) return Reachability::ViaLocalNetwork;
-  }
-  return Reachability::NotReachable;
-}
-
-Reachability desktop_reachability() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
-  const Reachability r = reachability_of(list);
-  freeifaddrs(list);
-  return r;
-}
-
-Network::Network(Probe probe) : probe_(probe ? std::move(probe) : Probe(desktop_reachability)) {}
+Network::Network(Probe probe) : probe_(probe ? std::move(probe) : Probe(system_reachability)) {}
 
 Reachability Network::reachability() const {
   if (auto o = override_value()) return *o;

@@ -21,15 +21,18 @@ std::string to_string(Reachability r);
 // A desktop never reports a carrier.
 Reachability reachability_of(const ifaddrs* list);
 
-// reachability_of over the machine's interfaces right now; NotReachable if they cannot be read.
-Reachability desktop_reachability();
+// The system's own answer, right now. On the desktop: reachability_of over the machine's
+// interfaces, NotReachable if they cannot be read. In the browser: its online flag (offline is
+// NotReachable; online is ViaCarrier when the browser says the connection is cellular, else
+// ViaLocalNetwork).
+Reachability system_reachability();
 
 class Network {
  public:
   using Probe = std::function<Reachability()>;
 
-  // `probe` answers when no override is set; the machine's interfaces by default.
-  explicit Network(Probe probe = desktop_reachability);
+  // `probe` answers when no override is set; the system's own answer by default.
+  explicit Network(Probe probe = system_reachability);
 
   // The override if one is set, else a fresh probe. Safe from any thread.
   Reachability reachability() const;

@@ -1,0 +1,226 @@
+// brindlewick in the browser: the page's address is the command line (?autoplay, ?offline,
+// ?seed=N, ?feed-url=URL, ?scene=NAME), the data dir is an IndexedDB database mounted as a folder
+// (app/browser/stored_files.h), and the page calls one frame at a time: a frame is one pass of the
+// desktop shell, drawn into the page's canvas with WebGL 2.
+//
+// Lines on the console: the game's log (as a window shows it on stderr), the autoplay lines,
+// "first frame after N ms" (time since the page began to load) and problems.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ad_overlay.h"
+#include "app/browser/autoplay_run.h"
+#include "app/browser/page.h"
+#include "app/browser/stored_files.h"
+#include "app/driver_report.h"
+#include "app/game.h"
+#include "app/object_lookup.h"
+#include "app/options.h"
+#include "app/shell.h"
+#include "engine/audio_source.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
+#include "platform/browser/browser_platform.h"
+#include "platform/browser/store_analytics.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/brindlewick";
+
+// Everything the page keeps alive between its calls.
+struct Page {
+  app::Options options;
+  std::unique_ptr<app::Game> game;
+  std::unique_ptr<app::Shell> shell;
+  std::unique_ptr<app::AutoplayRun> autoplay;
+  std::uint64_t writes_stored = 0;
+  std::uint64_t frames = 0;
+  bool stopped = false;
+};
+
+Page* g_page = nullptr;
+
+// The stored settings were written again: the browser's copy follows.
+void store_if_written(Page& page) {
+  const std::uint64_t writes = page.game->world().settings().writes();
+  if (writes == page.writes_stored) return;
+  page.writes_stored = writes;
+  app::store_data_dir();
+}
+
+void stop(Page& page, const std::string& why) {
+  if (page.stopped) return;
+  page.stopped = true;
+  emscripten_cancel_main_loop();
+  if (page.shell) page.shell->close();  // stores the settings
+  if (page.game) store_if_written(page);
+  app::show_page_message(why);
+}
+
+void frame(void*) {
+  Page& page = *g_page;
+  if (page.stopped) return;
+  if (page.autoplay) page.autoplay->before_frame();
+  const bool go_on = page.shell->step();
+  ++page.frames;
+  if (page.frames == 1) app::first_frame_shown();
+  store_if_written(page);
+  if (!go_on) stop(page, "The game has ended. Reload the page to play again.");
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  Page* page = g_page;
+  if (!page || page->stopped || !page->shell) return EM_FALSE;
+  // Pausing stores the settings: a phone may drop a hidden page without a word.
+  page->shell->set_hidden(e->hidden != 0);
+  store_if_written(*page);
+  return EM_FALSE;
+}
+
+// The data dir has come from IndexedDB (or could not, and lives in memory): the game starts.
+void start(bool stored, const std::string& why) {
+  Page& page = *g_page;
+  app::Host host;
+  host.launcher = platform::open_in_new_tab;
+  host.analytics = platform::StoreAnalytics::make;
+  host.log_file = false;  // the console has it
+  page.options.data_dir = kDataDir;
+  std::string error;
+  page.game = app::Game::create(page.options, true, error, nullptr, host);
+  if (!page.game) {
+    std::cerr << app::error_line(error) << std::endl;
+    app::show_page_message("The game cannot start: " + error);
+    return;
+  }
+  engine::World& world = page.game->world();
+  if (!stored) {
+    world.log().write_problem("Stored settings: the browser's storage cannot be used (" + why +
+                              "): settings stay in memory this run");
+  }
+  page.writes_stored = world.settings().writes();
+  app::WindowOptions window;
+  window.mixer = &world.service<engine::Audio>().mixer();
+  window.font_path = "/fonts/DejaVuSans-Bold.ttf";
+  page.shell = std::make_unique<app::Shell>(world, window);
+  if (!page.shell->open()) {
+    app::show_page_message("This browser cannot show the game: it has no WebGL 2.");
+    return;
+  }
+  page.game->start();
+  if (page.options.autoplay)
+    page.autoplay = std::make_unique<app::AutoplayRun>(*page.game, std::cout);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
+  app::on_page_hide([] {
+    Page* p = g_page;
+    if (!p || p->stopped || !p->game) return;
+    p->game->world().settings().save();
+    store_if_written(*p);
+  });
+  // The browser calls frame() before each repaint, and not at all while the page is hidden.
+  emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+}
+
+}  // namespace
+
+// What the page may read about the running game (the browser test does): the automation driver's
+// `query NAME` and `state` lines, "null" when there is no such object or no game yet, and the
+// frames shown so far. Reading only; nothing here moves the game. An answer stays valid until the
+// next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* bw_query(const char* name) {
+  static std::string last;
+  engine::Object* o =
+      g_page && g_page->game && name ? app::find_named(g_page->game->world(), name) : nullptr;
+  last = o ? app::query_json(*o) : "null";
+  return last.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bw_state() {
+  static std::string last;
+  last = g_page && g_page->game ? app::state_json(*g_page->game) : "null";
+  return last.c_str();
+}
+
+// Where the object's first widget sits on the 16:9 game screen, "[x, y, w, h]" (fractions, y down),
+// or "null": where a player's finger goes to tap it.
+EMSCRIPTEN_KEEPALIVE const char* bw_rect(const char* name) {
+  static std::string last;
+  engine::Object* o =
+      g_page && g_page->game && name ? app::find_named(g_page->game->world(), name) : nullptr;
+  const engine::Widget* w = o ? o->get_component<engine::Widget>() : nullptr;
+  if (!w) {
+    last = "null";
+  } else {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "[%.4f, %.4f, %.4f, %.4f]", w->rect.x, w->rect.y, w->rect.w,
+                  w->rect.h);
+    last = buf;
+  }
+  return last.c_str();
+}
+
+// The full-screen advertisement showing, if any, and where its close button is on the game
+// screen: {"showing": "Interstitial", "close": [x, y, w, h]}, "showing" null when none shows.
+EMSCRIPTEN_KEEPALIVE const char* bw_ad() {
+  static std::string last;
+  const auto* ads = g_page && g_page->game
+                        ? g_page->game->world().find_service<platform::LocalAdNetwork>()
+                        : nullptr;
+  const char* kind = nullptr;
+  switch (ads ? ads->showing_ad() : platform::LocalAdNetwork::Showing::None) {
+    case platform::LocalAdNetwork::Showing::Interstitial:
+      kind = "\"Interstitial\"";
+      break;
+    case platform::LocalAdNetwork::Showing::Rewarded:
+      kind = "\"Rewarded\"";
+      break;
+    case platform::LocalAdNetwork::Showing::AppOpen:
+      kind = "\"AppOpen\"";
+      break;
+    case platform::LocalAdNetwork::Showing::None:
+      kind = "null";
+      break;
+  }
+  using Ads = platform::LocalAdNetwork;
+  const platform::AdRect& c = app::kAdCloseButton;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "{\"showing\": %s, \"close\": [%.4f, %.4f, %.4f, %.4f]}", kind,
+                c.x / Ads::kScreenWidth, c.y / Ads::kScreenHeight, c.w / Ads::kScreenWidth,
+                c.h / Ads::kScreenHeight);
+  last = buf;
+  return last.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double bw_frames() {
+  return g_page ? static_cast<double>(g_page->frames) : 0;
+}
+
+}  // extern "C"
+
+int main() {
+  g_page = new Page();
+  const app::CommandLine cl = app::parse_command_line(app::page_arguments());
+  if (cl.action != app::CommandLine::Action::Run) {
+    const std::string why =
+        cl.action == app::CommandLine::Action::Error ? cl.error : "that is not for the browser";
+    std::cerr << app::error_line(why) << std::endl;
+    app::show_page_message("The page's address asks for something the game does not know: " + why);
+    return 0;
+  }
+  g_page->options = cl.options;
+  app::load_data_dir(kDataDir, [](bool stored, const std::string& why) { start(stored, why); });
+  return 0;
+}

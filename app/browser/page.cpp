@@ -1,0 +1,86 @@
+#include "app/browser/page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+// clang-format off
+// A JSON array of arguments, in a buffer the caller frees.
+EM_JS(char*, bw_page_arguments, (), {
+  const flags = { autoplay: true, offline: true };
+  const values = { seed: true, "feed-url": true, scene: true };
+  const args = [];
+  new URLSearchParams(location.search).forEach(function(value, key) {
+    if (flags[key] && value === "") args.push("--" + key);
+    else if (values[key]) args.push("--" + key, value);
+    else args.push("?" + key + (value === "" ? "" : "=" + value));
+  });
+  const text = JSON.stringify(args);
+  const length = lengthBytesUTF8(text) + 1;
+  const p = _malloc(length);
+  if (p) stringToUTF8(text, p, length);
+  return p;
+});
+
+EM_JS(void, bw_page_message, (const char* text), {
+  const status = document.getElementById("status");
+  if (!status) return;
+  status.textContent = UTF8ToString(text);
+  status.hidden = false;
+});
+
+EM_JS(void, bw_page_first_frame, (), {
+  const status = document.getElementById("status");
+  if (status) status.hidden = true;
+  console.log("first frame after " + Math.round(performance.now()) + " ms");
+});
+
+EM_JS(void, bw_page_watch_hide, (), {
+  window.addEventListener("pagehide", function() { _bw_page_hidden(); });
+});
+// clang-format on
+
+namespace {
+
+std::function<void()>& hide_handler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_hidden() {
+  if (hide_handler()) hide_handler()();
+}
+
+namespace app {
+
+std::vector<std::string> page_arguments() {
+  char* raw = bw_page_arguments();
+  if (!raw) return {};
+  std::vector<std::string> args;
+  const nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
+  std::free(raw);
+  if (!parsed.is_array()) return {};
+  for (const auto& a : parsed)
+    if (a.is_string()) args.push_back(a.get<std::string>());
+  return args;
+}
+
+void show_page_message(const std::string& text) {
+  bw_page_message(text.c_str());
+}
+
+void first_frame_shown() {
+  bw_page_first_frame();
+}
+
+void on_page_hide(std::function<void()> handler) {
+  const bool first = !hide_handler();
+  hide_handler() = std::move(handler);
+  if (first) bw_page_watch_hide();
+}
+
+}  // namespace app

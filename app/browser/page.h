@@ -1,0 +1,28 @@
+#pragma once
+// The game's page (index.html) as the C++ side sees it: the address's parameters, the line of
+// text over the canvas, and the moments the page reports.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The page address's parameters as command-line arguments for parse_command_line: "autoplay"
+// and "offline" are flags, "seed", "feed-url" and "scene" take a value ("?seed=3" is "--seed 3").
+// Any other parameter, the desktop's own options among them, comes back as an argument the parser
+// refuses, so the page says what it does not know.
+std::vector<std::string> page_arguments();
+
+// Shows `text` over the canvas (a game that cannot start, or has ended).
+void show_page_message(const std::string& text);
+
+// The first frame is on the canvas: the loading text goes, and the console hears
+// "first frame after N ms", counted from the start of the page's load.
+void first_frame_shown();
+
+// `handler` runs when the page is being left or put away for good (the browser's pagehide): the
+// last moment to hand anything to the browser's storage.
+void on_page_hide(std::function<void()> handler);
+
+}  // namespace app

@@ -1,0 +1,272 @@
+// The browser build played in headless Chromium, as a player on a phone plays it: taps by finger
+// where the buttons show, a finger on the stick, and a second finger on a button while the first
+// holds the stick. Then the autoplay demo (?autoplay) wins a level, and after a reload the
+// progress is still there. Run by scripts/web_test.sh, which builds the page first.
+//
+// The page is read through what it offers a test (bw_state, bw_query, bw_rect, bw_frames: the
+// driver's read-outs); every input goes through the browser's touch events.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../../scripts/web/serve.mjs";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+const site = join(root, "build", "web");
+const shots = join(root, "build", "web-test");
+
+// A phone held sideways: wider than 16:9, so the game's picture has bars at the sides.
+const phone = { width: 844, height: 390, deviceScaleFactor: 2 };
+
+function chromiumPath() {
+  if (process.env.BW_CHROMIUM) return process.env.BW_CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"])
+      .toString()
+      .trim();
+  } catch {
+    throw new Error("no chromium on PATH (set BW_CHROMIUM to the browser to use)");
+  }
+}
+
+async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // This machine reaches no network: Chromium's own background traffic only makes noise.
+    args: [
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--disable-quic",
+    ],
+  });
+}
+
+// Console lines of a page, with a way to wait for one.
+function listen(page) {
+  const lines = [];
+  const waiters = [];
+  page.on("console", (m) => {
+    const text = m.text();
+    lines.push(text);
+    for (const w of waiters.splice(0)) {
+      if (w.re.test(text)) w.resolve(text);
+      else waiters.push(w);
+    }
+  });
+  page.on("pageerror", (e) => lines.push("page error: " + e.message));
+  return {
+    lines,
+    wait(re, ms, what) {
+      const seen = lines.find((l) => re.test(l));
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => {
+          const i = waiters.indexOf(w);
+          if (i >= 0) waiters.splice(i, 1);
+          reject(new Error(`no console line for ${what} within ${ms / 1000} s; last lines:\n` +
+            lines.slice(-25).join("\n")));
+        }, ms);
+        const w = { re, resolve: (line) => { clearTimeout(timer); resolve(line); } };
+        waiters.push(w);
+      });
+    },
+  };
+}
+
+const call = (page, fn, arg) =>
+  page.evaluate(([f, a]) => {
+    if (typeof Module === "undefined" || !Module.ccall || !Module.calledRun) return "null";
+    return a === undefined ? Module.ccall(f, "string", [], [])
+                           : Module.ccall(f, "string", ["string"], [a]);
+  }, [fn, arg]).then((t) => JSON.parse(t));
+const state = (page) => call(page, "bw_state");
+const query = (page, name) => call(page, "bw_query", name);
+const frames = (page) =>
+  page.evaluate(() => (typeof Module !== "undefined" && Module._bw_frames ? Module._bw_frames() : 0));
+
+async function until(what, check, ms) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last) return last;
+    if (Date.now() > end) throw new Error(`${what}: not within ${ms / 1000} s`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const activeInScene = (page, name) =>
+  until(`${name} showing`, async () => (await query(page, name))?.activeInScene, 20000);
+
+// The page point of a place on the game's 16:9 picture (fractions, y down), through the bars the
+// page puts around it.
+async function pagePoint(page, gx, gy) {
+  const box = await page.locator("#canvas").boundingBox();
+  const aspect = 16 / 9;
+  let w = box.width, h = box.height;
+  if (w / h > aspect) w = h * aspect;
+  else h = w / aspect;
+  return { x: box.x + (box.width - w) / 2 + gx * w, y: box.y + (box.height - h) / 2 + gy * h };
+}
+
+async function centreOf(page, name) {
+  const r = await call(page, "bw_rect", name);
+  assert.ok(r, `${name} has a place on the screen`);
+  return pagePoint(page, r[0] + r[2] / 2, r[1] + r[3] / 2);
+}
+
+// Fingers through the browser's own touch input (CDP). touchStart and touchMove list every finger
+// on the glass after the event; touchEnd lists the fingers lifted (none: all of them).
+async function touch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+async function tapAt(page, cdp, at) {
+  await touch(cdp, "touchStart", [{ ...at, id: 7 }]);
+  await page.waitForTimeout(80);
+  await touch(cdp, "touchEnd", []);
+  await page.waitForTimeout(80);
+}
+
+// A tap by a second finger while `held` stays on the glass.
+async function tapWhileHolding(page, cdp, held, at) {
+  await touch(cdp, "touchStart", [held, { ...at, id: 9 }]);
+  await page.waitForTimeout(80);
+  await touch(cdp, "touchEnd", [{ ...at, id: 9 }]);
+  await page.waitForTimeout(80);
+}
+
+async function tap(page, cdp, name) {
+  await activeInScene(page, name);
+  await tapAt(page, cdp, await centreOf(page, name));
+}
+
+// A full-screen advertisement from the local ad network is closed with its X, as a player would.
+async function closeAd(page, cdp) {
+  const ad = await call(page, "bw_ad");
+  if (!ad || !ad.showing) return false;
+  const [x, y, w, h] = ad.close;
+  await tapAt(page, cdp, await pagePoint(page, x + w / 2, y + h / 2));
+  await until("the advertisement closed", async () => !(await call(page, "bw_ad")).showing, 5000);
+  return true;
+}
+
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+
+test("the browser build plays by touch, wins a level by autoplay and keeps it", async (t) => {
+  assert.ok(existsSync(join(site, "index.html")), "build/web holds the page (scripts/web.sh)");
+  mkdirSync(shots, { recursive: true });
+  const server = await serve(site);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    server.closeAllConnections();
+    server.close();
+  });
+  const context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.deviceScaleFactor,
+    hasTouch: true,
+    isMobile: true,
+  });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  let log = listen(page);
+
+  await t.test("a fresh page shows the privacy gate, and a tap on Accept takes it away", async () => {
+    await page.goto(origin + "/");
+    const first = await log.wait(/^first frame after \d+ ms$/, 30000, "the first frame");
+    console.log(`# ${first} (load to first frame, local server)`);
+    await tap(page, cdp, "PrivacyPolicy/AcceptPolicy");
+    await until("the policy stored as accepted",
+      async () => (await state(page)).settings.PrivacyPolicy === 1, 5000);
+  });
+
+  await t.test("Play, the shop's Play and level 1 by finger lead into the house", async () => {
+    await activeInScene(page, "playerButton");
+    await page.screenshot({ path: join(shots, "menu.png") });
+    await tap(page, cdp, "playerButton");
+    await tap(page, cdp, "maincanvas/play");
+    await tap(page, cdp, "container/Level1");
+    await tap(page, cdp, "start/startok");
+    await activeInScene(page, "buttonsForFC/Joystick");
+    // The level's start may bring an advertisement; the player closes it.
+    await page.waitForTimeout(1500);
+    await closeAd(page, cdp);
+    const s = await state(page);
+    assert.ok(s.scenes.includes("MainScene"), `the house is loaded (${s.scenes})`);
+    assert.equal(s.levelState.CurrentLevel, 1);
+  });
+
+  await t.test("a finger on the stick walks; a second finger pauses while it holds", async () => {
+    const stick = await centreOf(page, "buttonsForFC/Joystick");
+    const ahead = { x: stick.x, y: stick.y - 60 };
+    const start = (await query(page, "FirstChoice")).position;
+    await touch(cdp, "touchStart", [{ ...stick, id: 1 }]);
+    for (let i = 1; i <= 6; ++i)
+      await touch(cdp, "touchMove", [{ x: stick.x, y: stick.y - 10 * i, id: 1 }]);
+    await page.waitForTimeout(2500);
+    const walked = (await query(page, "FirstChoice")).position;
+    assert.ok(distance(start, walked) > 0.5,
+      `the character walked forward (${distance(start, walked).toFixed(2)} m)`);
+    await page.screenshot({ path: join(shots, "house.png") });
+
+    // The first finger stays on the stick while a second one taps pause.
+    const finger = { ...ahead, id: 1 };
+    await tapWhileHolding(page, cdp, finger, await centreOf(page, "PauseBtn"));
+    await until("the pause panel", async () => (await query(page, "pause"))?.activeInScene, 5000);
+    assert.equal((await state(page)).timeScale, 0, "the game stands still while paused");
+    const held = (await query(page, "FirstChoice")).position;
+    await page.waitForTimeout(500);
+    assert.ok(distance(held, (await query(page, "FirstChoice")).position) < 0.01,
+      "nobody walks in a paused game");
+    await tapWhileHolding(page, cdp, finger, await centreOf(page, "pause/resume"));
+    await until("the game running again", async () => (await state(page)).timeScale === 1, 5000);
+    await page.waitForTimeout(1000);
+    const after = (await query(page, "FirstChoice")).position;
+    assert.ok(distance(held, after) > 0.3, "the held stick walks on after the resume");
+    await touch(cdp, "touchEnd", []);
+  });
+
+  await t.test("frames a second in the house", async () => {
+    const f0 = await frames(page);
+    const t0 = Date.now();
+    await page.waitForTimeout(5000);
+    const fps = ((await frames(page)) - f0) / ((Date.now() - t0) / 1000);
+    console.log(`# frames a second in the house: ${fps.toFixed(1)} ` +
+      `(${phone.width}x${phone.height} CSS px at ${phone.deviceScaleFactor}x, headless Chromium)`);
+    assert.ok(fps > 1, "the house is drawn frame after frame");
+  });
+
+  await t.test("?autoplay wins level 1, and a reload keeps the progress", async () => {
+    await page.goto(origin + "/?autoplay");
+    log = listen(page);
+    const won = await log.wait(/^level 1: (won|failed|stuck)/, 300000, "level 1's autoplay line");
+    assert.match(won, /^level 1: won, /);
+    // What was won is stored before the next frame; give the browser a moment to write it out.
+    await page.waitForTimeout(500);
+    await page.goto(origin + "/");
+    log = listen(page);
+    await log.wait(/^first frame after/, 30000, "the first frame after the reload");
+    const s = await until("the stored progress", async () => {
+      const st = await state(page);
+      return st && st.settings ? st : null;
+    }, 10000);
+    assert.ok(s.settings.SavedQuest >= 1, `level 2 is open (SavedQuest ${s.settings.SavedQuest})`);
+    assert.ok(s.settings.TotalScore >= 500, `the coins are kept (${s.settings.TotalScore})`);
+    assert.equal(s.settings.PrivacyPolicy, 1, "the privacy answer is kept");
+    assert.equal((await query(page, "PrivacyPolicy"))?.activeInScene ?? false, false,
+      "the gate does not ask again");
+  });
+});
