@@ -141,7 +141,8 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
 
   game->network_ = std::make_unique<platform::Network>();
   if (options.offline) game->network_->set_override(platform::Reachability::NotReachable);
-  game->links_ = std::make_unique<platform::LinkOpener>(world.log(), host.launcher);
+  game->links_ =
+      std::make_unique<platform::LinkOpener>(world.log(), host.launcher, host.link_handler);
   game->links_->set_launch_enabled(window);
   if (options.android_level) {
     game->android_ = std::make_unique<platform::EmulatedAndroid>(*options.android_level,

@@ -38,8 +38,10 @@ std::filesystem::path resolve_data_dir(const Options& options,
 // What the machine the game runs on supplies. Every field left empty is the desktop's; the
 // browser build (app/browser/) brings its own.
 struct Host {
-  // Hands an accepted link on (empty: xdg-open). It is called only when a window shows the game.
+  // Where accepted links go and how they get there (empty: xdg-open, started directly). Called
+  // only when a window shows the game.
   platform::LinkOpener::Launcher launcher;
+  std::string link_handler = "xdg-open";
   // Makes the analytics service for the data dir (empty when the dir could not be made);
   // empty: one JSON line per event in <data-dir>/analytics.jsonl.
   std::function<std::unique_ptr<platform::FileAnalytics>(

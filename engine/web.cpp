@@ -20,30 +20,13 @@
 namespace engine {
 namespace {
 
-// What the worker found out about one request; copied into the WebRequest by deliver().
-struct Outcome {
-  std::weak_ptr<WebRequest> target;
-  bool network_error = false;
-  bool protocol_error = false;
-  long status = 0;
-  std::string error;
-  std::string body;
-  Picture picture;
-};
+using Outcome = WebOutcome;
 
 struct Job {
   std::weak_ptr<WebRequest> target;
   std::string url;
   WebKind kind = WebKind::Text;
 };
-
-Outcome failed(std::weak_ptr<WebRequest> target, std::string error) {
-  Outcome o;
-  o.target = std::move(target);
-  o.network_error = true;
-  o.error = std::move(error);
-  return o;
-}
 
 bool curl_ready() {
   static std::once_flag once;
@@ -193,7 +176,7 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   t->limit = t->job.kind == WebKind::Picture ? limits.max_picture_bytes : limits.max_text_bytes;
   t->easy = curl_easy_init();
   if (!t->easy) {
-    out.push_back(failed(t->job.target, "could not start the request"));
+    out.push_back(web_failure(t->job.target, "could not start the request"));
     return;
   }
   CURL* e = t->easy;
@@ -228,7 +211,7 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   set(CURLOPT_ERRORBUFFER, t->error_buffer);
   // A request that cannot carry every safety option does not go out at all.
   if (!ok || curl_multi_add_handle(multi, e) != CURLM_OK) {
-    out.push_back(failed(t->job.target, "could not set up the request"));
+    out.push_back(web_failure(t->job.target, "could not set up the request"));
     curl_easy_cleanup(e);
     return;
   }
@@ -284,7 +267,7 @@ bool WebClient::Impl::step(std::vector<std::unique_ptr<Transfer>>& active) {
   std::vector<Outcome> out;
   for (auto& job : incoming) {
     if (job.target.expired()) {
-      out.push_back(failed(std::move(job.target), "cancelled"));
+      out.push_back(web_failure(std::move(job.target), "cancelled"));
     } else {
       begin(std::move(job), active, out);
     }
@@ -308,7 +291,7 @@ bool WebClient::Impl::step(std::vector<std::unique_ptr<Transfer>>& active) {
   // Nobody holds the request any more: stop spending bandwidth on it.
   for (size_t i = 0; i < active.size();) {
     if (active[i]->job.target.expired()) {
-      out.push_back(failed(active[i]->job.target, "cancelled"));
+      out.push_back(web_failure(active[i]->job.target, "cancelled"));
       end(*active[i]);
       active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
@@ -345,13 +328,7 @@ WebClient::WebClient(WebLimits limits) : impl_(std::make_shared<Impl>(limits)) {
 WebClient::~WebClient() {
   impl_->stop_worker();
   deliver();
-  for (auto& weak : impl_->issued) {
-    std::shared_ptr<WebRequest> r = weak.lock();
-    if (!r || r->done) continue;
-    r->network_error = true;
-    r->error = "cancelled";
-    r->done = true;
-  }
+  cancel_unfinished(impl_->issued);
 }
 
 std::shared_ptr<WebRequest> WebClient::get_text(const std::string& url) {
@@ -386,7 +363,7 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
     if (why.empty() && !impl_->ensure_worker()) why = "web requests are unavailable";
     std::lock_guard lock(impl_->mutex);
     if (!why.empty()) {
-      impl_->finished.push_back(failed(request, std::move(why)));
+      impl_->finished.push_back(web_failure(request, std::move(why)));
       ++impl_->outstanding;
       return request;
     }
@@ -410,24 +387,7 @@ void WebClient::deliver() {
     impl_->outstanding -= std::min(impl_->outstanding, batch.size());
   }
   if (batch.empty()) return;
-  for (auto& o : batch) {
-    std::shared_ptr<WebRequest> r = o.target.lock();
-    if (!r || r->done) continue;
-    r->network_error = o.network_error;
-    r->protocol_error = o.protocol_error;
-    r->status = o.status;
-    r->error = std::move(o.error);
-    r->body = std::move(o.body);
-    r->picture = std::move(o.picture);
-    r->done = true;
-  }
-  auto& issued = impl_->issued;
-  issued.erase(std::remove_if(issued.begin(), issued.end(),
-                              [](const std::weak_ptr<WebRequest>& w) {
-                                auto r = w.lock();
-                                return !r || r->done;
-                              }),
-               issued.end());
+  deliver_outcomes(batch, impl_->issued);
 }
 
 bool WebClient::idle() const {

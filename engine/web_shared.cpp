@@ -2,9 +2,11 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/web.h"
 
@@ -100,6 +102,45 @@ bool decode_picture(const std::string& bytes, int max_side, Picture& out, std::s
   }
   stbi_image_free(pixels);
   return true;
+}
+
+WebOutcome web_failure(std::weak_ptr<WebRequest> target, std::string error) {
+  WebOutcome o;
+  o.target = std::move(target);
+  o.network_error = true;
+  o.error = std::move(error);
+  return o;
+}
+
+void deliver_outcomes(std::vector<WebOutcome>& batch,
+                      std::vector<std::weak_ptr<WebRequest>>& issued) {
+  for (auto& o : batch) {
+    std::shared_ptr<WebRequest> r = o.target.lock();
+    if (!r || r->done) continue;
+    r->network_error = o.network_error;
+    r->protocol_error = o.protocol_error;
+    r->status = o.status;
+    r->error = std::move(o.error);
+    r->body = std::move(o.body);
+    r->picture = std::move(o.picture);
+    r->done = true;
+  }
+  issued.erase(std::remove_if(issued.begin(), issued.end(),
+                              [](const std::weak_ptr<WebRequest>& w) {
+                                auto r = w.lock();
+                                return !r || r->done;
+                              }),
+               issued.end());
+}
+
+void cancel_unfinished(const std::vector<std::weak_ptr<WebRequest>>& issued) {
+  for (const auto& weak : issued) {
+    std::shared_ptr<WebRequest> r = weak.lock();
+    if (!r || r->done) continue;
+    r->network_error = true;
+    r->error = "cancelled";
+    r->done = true;
+  }
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
 // What both web clients do alike (libcurl's on the desktop, the browser's fetch): which addresses
-// may go out, and how a picture's bytes become pixels. Internal to the engine's web clients.
+// may go out, how a picture's bytes become pixels, and how a finished request's outcome reaches
+// the game. Internal to the engine's web clients.
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/web.h"
 
@@ -18,5 +21,28 @@ std::string web_request_refusal(std::string_view url);
 // not a picture, or more than `max_side` pixels a side. The header is read first, so a picture
 // over the limit is refused before any pixel memory is taken. Never throws.
 bool decode_picture(const std::string& bytes, int max_side, Picture& out, std::string& error);
+
+// What a client found out about one request, until deliver() copies it into the request.
+struct WebOutcome {
+  std::weak_ptr<WebRequest> target;
+  bool network_error = false;
+  bool protocol_error = false;
+  long status = 0;
+  std::string error;
+  std::string body;
+  Picture picture;
+};
+
+// A request that ended without a usable answer: network_error with `error`.
+WebOutcome web_failure(std::weak_ptr<WebRequest> target, std::string error);
+
+// The main thread's hand-over: each outcome whose request is still held and not yet done fills it
+// in and sets `done`; then every request that is done or let go leaves `issued`.
+void deliver_outcomes(std::vector<WebOutcome>& batch,
+                      std::vector<std::weak_ptr<WebRequest>>& issued);
+
+// A client going away: every request in `issued` that is still held and not done ends done, with
+// network_error and the error "cancelled".
+void cancel_unfinished(const std::vector<std::weak_ptr<WebRequest>>& issued);
 
 }  // namespace engine

@@ -90,10 +90,20 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 }
 
 // The data dir has come from IndexedDB (or could not, and lives in memory): the game starts.
-void start(bool stored, const std::string& why) {
+// Another tab holding it keeps this one from starting at all.
+void start(app::DataDir data, const std::string& why) {
   Page& page = *g_page;
+  if (data == app::DataDir::InUse) {
+    std::cerr << "brindlewick: the game is already open in another tab of this browser"
+              << std::endl;
+    app::show_page_message(
+        "Brindlewick is already open in another tab. Play it there, or close that tab and reload "
+        "this page.");
+    return;
+  }
   app::Host host;
   host.launcher = platform::open_in_new_tab;
+  host.link_handler = "a new tab";
   host.analytics = platform::StoreAnalytics::make;
   host.log_file = false;  // the console has it
   page.options.data_dir = kDataDir;
@@ -105,7 +115,7 @@ void start(bool stored, const std::string& why) {
     return;
   }
   engine::World& world = page.game->world();
-  if (!stored) {
+  if (data == app::DataDir::InMemory) {
     world.log().write_problem("Stored settings: the browser's storage cannot be used (" + why +
                               "): settings stay in memory this run");
   }
@@ -138,12 +148,20 @@ void start(bool stored, const std::string& why) {
 // `query NAME` and `state` lines, "null" when there is no such object or no game yet, and the
 // frames shown so far. Reading only; nothing here moves the game. An answer stays valid until the
 // next call.
+namespace {
+
+// The object the driver would find by that name, or null.
+engine::Object* named(const char* name) {
+  return g_page && g_page->game && name ? app::find_named(g_page->game->world(), name) : nullptr;
+}
+
+}  // namespace
+
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* bw_query(const char* name) {
   static std::string last;
-  engine::Object* o =
-      g_page && g_page->game && name ? app::find_named(g_page->game->world(), name) : nullptr;
+  engine::Object* o = named(name);
   last = o ? app::query_json(*o) : "null";
   return last.c_str();
 }
@@ -154,19 +172,23 @@ EMSCRIPTEN_KEEPALIVE const char* bw_state() {
   return last.c_str();
 }
 
-// Where the object's first widget sits on the 16:9 game screen, "[x, y, w, h]" (fractions, y down),
-// or "null": where a player's finger goes to tap it.
+// Where the object's largest widget sits on the 16:9 game screen, "[x, y, w, h]" (fractions, y
+// down), or "null": where a player's finger goes to tap it (a button may take its taps through a
+// picture on the same object).
 EMSCRIPTEN_KEEPALIVE const char* bw_rect(const char* name) {
   static std::string last;
-  engine::Object* o =
-      g_page && g_page->game && name ? app::find_named(g_page->game->world(), name) : nullptr;
-  const engine::Widget* w = o ? o->get_component<engine::Widget>() : nullptr;
-  if (!w) {
+  engine::Object* o = named(name);
+  const engine::Widget* best = nullptr;
+  if (o) {
+    for (const engine::Widget* w : o->get_components<engine::Widget>())
+      if (!best || w->rect.w * w->rect.h > best->rect.w * best->rect.h) best = w;
+  }
+  if (!best) {
     last = "null";
   } else {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "[%.4f, %.4f, %.4f, %.4f]", w->rect.x, w->rect.y, w->rect.w,
-                  w->rect.h);
+    std::snprintf(buf, sizeof buf, "[%.4f, %.4f, %.4f, %.4f]", best->rect.x, best->rect.y,
+                  best->rect.w, best->rect.h);
     last = buf;
   }
   return last.c_str();
@@ -221,6 +243,6 @@ int main() {
     return 0;
   }
   g_page->options = cl.options;
-  app::load_data_dir(kDataDir, [](bool stored, const std::string& why) { start(stored, why); });
+  app::load_data_dir(kDataDir, [](app::DataDir data, const std::string& why) { start(data, why); });
   return 0;
 }

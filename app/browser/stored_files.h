@@ -10,11 +10,18 @@
 
 namespace app {
 
-// Mounts `dir` and fills it from IndexedDB, then calls `done` (from the page's event loop, after
-// this returns): `stored` true, or false with `why` when the browser's storage cannot be used (the
-// folder then lives in memory for this run).
+enum class DataDir {
+  Stored,    // the folder holds what IndexedDB had, and changes go back there
+  InMemory,  // the browser's storage cannot be used (`why` says why): the folder is memory only
+  InUse,     // another tab of this browser has the game open: nothing was touched
+};
+
+// Takes the data dir for this page, mounts `dir` and fills it from IndexedDB, then calls `done`
+// from the page's event loop, after this returns. One page at a time holds it (the browser's Web
+// Locks; where a browser has none, nothing is checked), as one desktop run holds its data dir:
+// two pages writing one store would each put back their own old values.
 void load_data_dir(const std::string& dir,
-                   std::function<void(bool stored, const std::string& why)> done);
+                   std::function<void(DataDir result, const std::string& why)> done);
 
 // Copies what changed in the folder to IndexedDB, in the background. A copy asked for while one
 // is running follows it. A failure is said once on the console; the files stay in memory.

@@ -113,15 +113,7 @@ namespace engine {
 
 namespace {
 
-struct Outcome {
-  std::weak_ptr<WebRequest> target;
-  bool network_error = false;
-  bool protocol_error = false;
-  long status = 0;
-  std::string error;
-  std::string body;
-  Picture picture;
-};
+using Outcome = WebOutcome;
 
 // The page calls back with a client's number, never a pointer: a client gone in between is
 // simply not found.
@@ -130,14 +122,6 @@ using Arrival =
 std::map<int, Arrival>& clients() {
   static std::map<int, Arrival> registry;
   return registry;
-}
-
-Outcome failed(std::weak_ptr<WebRequest> target, std::string error) {
-  Outcome o;
-  o.target = std::move(target);
-  o.network_error = true;
-  o.error = std::move(error);
-  return o;
 }
 
 }  // namespace
@@ -168,7 +152,7 @@ void WebClient::Impl::arrived(int request, bool network, long status, std::strin
   Pending p = std::move(it->second);
   pending.erase(it);
   if (network) {
-    Outcome o = failed(p.target, std::move(text));
+    Outcome o = web_failure(p.target, std::move(text));
     o.status = status;
     finished.push_back(std::move(o));
     return;
@@ -203,13 +187,7 @@ WebClient::~WebClient() {
   for (const auto& [request, p] : impl_->pending) bw_fetch_abort(request);
   impl_->pending.clear();
   deliver();
-  for (auto& weak : impl_->issued) {
-    std::shared_ptr<WebRequest> r = weak.lock();
-    if (!r || r->done) continue;
-    r->network_error = true;
-    r->error = "cancelled";
-    r->done = true;
-  }
+  cancel_unfinished(impl_->issued);
 }
 
 std::shared_ptr<WebRequest> WebClient::get_text(const std::string& url) {
@@ -227,7 +205,7 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
   impl_->issued.push_back(request);
   const std::string why = web_request_refusal(url);
   if (!why.empty()) {
-    impl_->finished.push_back(failed(request, why));
+    impl_->finished.push_back(web_failure(request, why));
     return request;
   }
   const int id = impl_->next_request++;
@@ -251,24 +229,7 @@ void WebClient::deliver() {
   }
   std::vector<Outcome> batch;
   batch.swap(impl_->finished);
-  for (auto& o : batch) {
-    std::shared_ptr<WebRequest> r = o.target.lock();
-    if (!r || r->done) continue;
-    r->network_error = o.network_error;
-    r->protocol_error = o.protocol_error;
-    r->status = o.status;
-    r->error = std::move(o.error);
-    r->body = std::move(o.body);
-    r->picture = std::move(o.picture);
-    r->done = true;
-  }
-  auto& issued = impl_->issued;
-  std::vector<std::weak_ptr<WebRequest>> open;
-  for (auto& w : issued) {
-    auto r = w.lock();
-    if (r && !r->done) open.push_back(std::move(w));
-  }
-  issued.swap(open);
+  deliver_outcomes(batch, impl_->issued);
 }
 
 bool WebClient::idle() const {

@@ -38,7 +38,7 @@ bool open_in_new_tab(const std::vector<std::string>& argv, std::string& error) {
     return false;
   }
   if (bw_browser_open_tab(argv.back().c_str())) return true;
-  error = "the browser blocked the new tab";
+  error = "the browser blocked it";
   return false;
 }
 

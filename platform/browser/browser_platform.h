@@ -10,9 +10,9 @@
 
 namespace platform {
 
-// A LinkOpener::Launcher for the browser: opens the link the desktop would hand to xdg-open (the
-// last item of `argv`) in a new tab, cut off from the game's page (no opener). False, with
-// `error`, when the browser blocks the new tab.
+// A LinkOpener::Launcher for the browser: opens the link (the last item of `argv`, after the
+// handler's name) in a new tab, cut off from the game's page (no opener). False, with `error`,
+// when the browser blocks the new tab.
 bool open_in_new_tab(const std::vector<std::string>& argv, std::string& error);
 
 }  // namespace platform

@@ -44,8 +44,10 @@ bool has_query_value(const std::string& query, const std::string& key) {
 
 }  // namespace
 
-LinkOpener::LinkOpener(engine::Log& log, Launcher launcher)
-    : log_(log), launcher_(launcher ? std::move(launcher) : Launcher(launch_detached)) {}
+LinkOpener::LinkOpener(engine::Log& log, Launcher launcher, std::string handler)
+    : log_(log),
+      launcher_(launcher ? std::move(launcher) : Launcher(launch_detached)),
+      handler_(std::move(handler)) {}
 
 std::optional<std::string> LinkOpener::desktop_target(const std::string& url) {
   if (url.empty() || has_bad_bytes(url)) return std::nullopt;
@@ -71,8 +73,8 @@ bool LinkOpener::open(const std::string& url) {
   opened_.push_back(OpenedLink{url, *target});
   if (launch_enabled_) {
     std::string error;
-    if (!launcher_({"xdg-open", *target}, error)) {
-      log_.write("open link: cannot start xdg-open: " + error);
+    if (!launcher_({handler_, *target}, error)) {
+      log_.write("open link: cannot start " + handler_ + ": " + error);
     }
   }
   return true;

@@ -28,9 +28,11 @@ class LinkOpener {
   using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
 
   // Launching starts disabled (headless); `launcher` is launch_detached unless a test swaps it.
-  explicit LinkOpener(engine::Log& log, Launcher launcher = {});
+  // `handler` is what links are handed to: the first item of the launcher's argument vector and
+  // the name in the log line when it cannot start (the browser's is its new tab).
+  explicit LinkOpener(engine::Log& log, Launcher launcher = {}, std::string handler = "xdg-open");
 
-  // Window mode turns this on: accepted links are then handed to `xdg-open`.
+  // Window mode turns this on: accepted links are then handed to the handler (`xdg-open`).
   void set_launch_enabled(bool on) { launch_enabled_ = on; }
   bool launch_enabled() const { return launch_enabled_; }
 
@@ -51,6 +53,7 @@ class LinkOpener {
  private:
   engine::Log& log_;
   Launcher launcher_;
+  std::string handler_;
   bool launch_enabled_ = false;
   std::vector<OpenedLink> opened_;
 };

@@ -15,8 +15,9 @@ const types = {
   ".wasm": "application/wasm",
 };
 
-// Resolves to the listening server; its address().port is the port.
-export function serve(dir, port = 0, host = "127.0.0.1") {
+// Resolves to the listening server; its address().port is the port. `routes` maps a path to a
+// handler (req, res) that answers it instead of a file (the browser test's feed).
+export function serve(dir, port = 0, host = "127.0.0.1", routes = {}) {
   const root = resolve(dir);
   const server = createServer((req, res) => {
     let path;
@@ -24,6 +25,10 @@ export function serve(dir, port = 0, host = "127.0.0.1") {
       path = decodeURIComponent(new URL(req.url, "http://local").pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    if (Object.hasOwn(routes, path)) {
+      routes[path](req, res);
       return;
     }
     const file = resolve(join(root, path === "/" ? "index.html" : path));

@@ -1,7 +1,10 @@
 // The browser build played in headless Chromium, as a player on a phone plays it: taps by finger
 // where the buttons show, a finger on the stick, and a second finger on a button while the first
 // holds the stick. Then the autoplay demo (?autoplay) wins a level, and after a reload the
-// progress is still there. Run by scripts/web_test.sh, which builds the page first.
+// progress is still there; a hidden page pauses the game; the promotion feed comes through the
+// browser's own requests within the desktop's limits and its link opens in a new tab; a second
+// tab does not start a second game on the same store. Run by scripts/web_test.sh, which builds the
+// page first.
 //
 // The page is read through what it offers a test (bw_state, bw_query, bw_rect, bw_frames: the
 // driver's read-outs); every input goes through the browser's touch events.
@@ -10,6 +13,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
+import { crc32, deflateSync } from "node:zlib";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -32,6 +36,69 @@ function chromiumPath() {
     throw new Error("no chromium on PATH (set BW_CHROMIUM to the browser to use)");
   }
 }
+
+// A w x h picture of one colour, as PNG bytes.
+function png(w, h, [r, g, b]) {
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, "latin1");
+    data.copy(out, 8);
+    out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
+  const rows = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; ++y)
+    for (let x = 0; x < w; ++x) rows.set([r, g, b], y * (w * 3 + 1) + 1 + x * 3);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header),
+    chunk("IDAT", deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+const promoted = "https://play.google.com/store/apps/details?id=com.brindlewick.pebblemoor";
+
+// The promotion feed the page fetches from the same server: one other game with its pictures, and
+// a feed far over the 1 MiB limit, sent in chunks with no length announced.
+const feedRoutes = {
+  "/feed/promo.json": (req, res) => {
+    const art = (name) => `http://${req.headers.host}/feed/${name}.png`;
+    res.writeHead(200, { "content-type": "application/json" });
+    res.end(JSON.stringify({ Items: [{ GameId: "pebblemoor", GameLink: promoted,
+      Interstitial: art("interstitial"), Banner: art("banner"), Native: art("native") }] }));
+  },
+  "/feed/banner.png": (req, res) => res.writeHead(200, { "content-type": "image/png" })
+    .end(png(384, 96, [110, 170, 235])),
+  "/feed/native.png": (req, res) => res.writeHead(200, { "content-type": "image/png" })
+    .end(png(128, 128, [235, 160, 110])),
+  "/feed/interstitial.png": (req, res) => res.writeHead(200, { "content-type": "image/png" })
+    .end(png(320, 180, [140, 120, 230])),
+  "/feed/huge.json": (req, res) => {
+    res.writeHead(200, { "content-type": "application/json" });
+    const piece = Buffer.alloc(64 * 1024, 0x20);
+    let sent = 0;
+    const more = () => {
+      while (sent < 3 * 1024 * 1024) {
+        sent += piece.length;
+        if (!res.write(piece)) return res.once("drain", more);
+      }
+      res.end("{}");
+    };
+    res.on("error", () => {});
+    more();
+  },
+};
+
+// The page believes it was hidden or shown again, as when a phone's player switches apps.
+const setHidden = (page, hidden) =>
+  page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState",
+      { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
 
 async function launch() {
   return chromium.launch({
@@ -166,7 +233,7 @@ const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 test("the browser build plays by touch, wins a level by autoplay and keeps it", async (t) => {
   assert.ok(existsSync(join(site, "index.html")), "build/web holds the page (scripts/web.sh)");
   mkdirSync(shots, { recursive: true });
-  const server = await serve(site);
+  const server = await serve(site, 0, "127.0.0.1", feedRoutes);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
   t.after(async () => {
@@ -188,6 +255,11 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     await page.goto(origin + "/");
     const first = await log.wait(/^first frame after \d+ ms$/, 30000, "the first frame");
     console.log(`# ${first} (load to first frame, local server)`);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, h: c.height, cw: innerWidth * devicePixelRatio, ch: innerHeight * devicePixelRatio };
+    });
+    assert.deepEqual([canvas.w, canvas.h], [canvas.cw, canvas.ch], "the canvas fills the page, at the screen's pixels");
     await tap(page, cdp, "PrivacyPolicy/AcceptPolicy");
     await until("the policy stored as accepted",
       async () => (await state(page)).settings.PrivacyPolicy === 1, 5000);
@@ -268,5 +340,63 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     assert.equal(s.settings.PrivacyPolicy, 1, "the privacy answer is kept");
     assert.equal((await query(page, "PrivacyPolicy"))?.activeInScene ?? false, false,
       "the gate does not ask again");
+  });
+
+  await t.test("a hidden page pauses the game; back in front, the app-open advertisement shows", async () => {
+    await activeInScene(page, "playerButton");
+    // The menu's app-open advertisement loads about a second after the menu starts.
+    await page.waitForTimeout(2000);
+    await closeAd(page, cdp);
+    await setHidden(page, true);
+    const away = await state(page);
+    await page.waitForTimeout(1000);
+    const still = await state(page);
+    assert.equal(still.frame, away.frame, "no game frame runs while the page is hidden");
+    await setHidden(page, false);
+    await until("an app-open advertisement on the return",
+      async () => (await call(page, "bw_ad")).showing === "AppOpen", 5000);
+    await closeAd(page, cdp);
+    await until("game frames again", async () => (await state(page)).frame > still.frame, 5000);
+  });
+
+  await t.test("the feed comes by the browser's requests; its link opens in a new tab", async () => {
+    await page.goto(`${origin}/?feed-url=${encodeURIComponent(origin + "/feed/promo.json")}`);
+    log = listen(page);
+    await activeInScene(page, "FeedBanner");
+    const banner = await until("the feed's banner picture", async () => {
+      const q = await query(page, "FeedBanner");
+      const raw = q?.widgets?.find((w) => w.type === "RawPicture");
+      return raw?.picture ? raw : null;
+    }, 15000);
+    assert.equal(banner.picture, "384x96", "the banner shows the feed's own picture");
+    await closeAd(page, cdp);
+    // The store is out of reach here: its page is answered by the test.
+    await context.route("https://play.google.com/**",
+      (route) => route.fulfill({ contentType: "text/html", body: "<title>store</title>" }));
+    const [tab] = await Promise.all([
+      context.waitForEvent("page", { timeout: 10000 }),
+      tap(page, cdp, "FeedBanner"),
+    ]);
+    await tab.waitForLoadState();
+    assert.equal(tab.url(), promoted, "the promoted game's store page opens in a tab of its own");
+    assert.equal(await tab.evaluate(() => window.opener), null, "the new tab cannot reach the game");
+    await tab.close();
+    assert.ok((await state(page)).links.includes(promoted), "the game counts the link as opened");
+  });
+
+  await t.test("a feed over the size limit is refused with the desktop's words", async () => {
+    await page.goto(`${origin}/?feed-url=${encodeURIComponent(origin + "/feed/huge.json")}`);
+    log = listen(page);
+    const line = await log.wait(/response body over the limit/, 30000, "the refused feed");
+    assert.match(line, /response body over the limit of 1048576 bytes/);
+  });
+
+  await t.test("a second tab does not start the game on the same store", async () => {
+    const second = await context.newPage();
+    const seen = listen(second);
+    await second.goto(origin + "/");
+    await seen.wait(/already open in another tab/, 30000, "the second tab's refusal");
+    assert.match(await second.locator("#status").innerText(), /already open in another tab/);
+    await second.close();
   });
 });
