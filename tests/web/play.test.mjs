@@ -75,6 +75,9 @@ const feedRoutes = {
     .end(png(128, 128, [235, 160, 110])),
   "/feed/interstitial.png": (req, res) => res.writeHead(200, { "content-type": "image/png" })
     .end(png(320, 180, [140, 120, 230])),
+  // A page of this site that runs no game, to reach the site's storage with the game away.
+  "/blank": (req, res) => res.writeHead(200, { "content-type": "text/html" })
+    .end("<!doctype html><title>blank</title>"),
   "/feed/huge.json": (req, res) => {
     res.writeHead(200, { "content-type": "application/json" });
     const piece = Buffer.alloc(64 * 1024, 0x20);
@@ -230,6 +233,45 @@ async function closeAd(page, cdp) {
 
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
+// What the page keeps in IndexedDB: the data dir's files (IDBFS: the database named after the
+// folder, one record per path) and the analytics events. Read in the page, as the game's origin.
+const readStores = (page) =>
+  page.evaluate(async () => {
+    const open = (name) => new Promise((ok, no) => {
+      const r = indexedDB.open(name);
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => no(r.error);
+    });
+    const ask = (db, store, what) => new Promise((ok, no) => {
+      const r = db.transaction(store).objectStore(store)[what]();
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => no(r.error);
+    });
+    const files = await open("/brindlewick");
+    const paths = await ask(files, "FILE_DATA", "getAllKeys");
+    const records = await ask(files, "FILE_DATA", "getAll");
+    files.close();
+    const text = {};
+    paths.forEach((p, i) => {
+      if (records[i].contents) text[p] = new TextDecoder().decode(records[i].contents);
+    });
+    const analytics = await open("brindlewick-analytics");
+    const events = analytics.objectStoreNames.contains("events")
+      ? await ask(analytics, "events", "getAll") : [];
+    analytics.close();
+    return { paths, text, events };
+  });
+
+// The stored settings file is whole: its header, and a last line with the CRC-32 of the rest.
+function checkSettingsRecord(text) {
+  assert.ok(text.startsWith("brindlewick-settings 1\n"), `the settings header (${text.slice(0, 40)})`);
+  const m = /\ncrc32 ([0-9a-f]{8})\n$/.exec(text);
+  assert.ok(m, "the settings end in their checksum line");
+  const body = text.slice(0, m.index + 1);
+  assert.equal(m[1], crc32(Buffer.from(body, "utf8")).toString(16).padStart(8, "0"),
+    "the checksum is the CRC-32 of the record");
+}
+
 test("the browser build plays by touch, wins a level by autoplay and keeps it", async (t) => {
   assert.ok(existsSync(join(site, "index.html")), "build/web holds the page (scripts/web.sh)");
   mkdirSync(shots, { recursive: true });
@@ -342,6 +384,29 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
       "the gate does not ask again");
   });
 
+  await t.test("IndexedDB holds the desktop's checksummed settings, and analytics apart", async () => {
+    const stored = await until("the analytics events stored", async () => {
+      const s = await readStores(page);
+      return s.events.some((e) => e.name === "Level Success") ? s : null;
+    }, 10000);
+    const settings = stored.text["/brindlewick/settings.txt"];
+    assert.ok(settings, `settings.txt is stored (${stored.paths})`);
+    checkSettingsRecord(settings);
+    assert.match(settings, /^PrivacyPolicy=1$/m);
+    // Beside them only the desktop's lock file, which the tab's Web Lock stands in for.
+    assert.ok(!stored.paths.some((p) => /analytics|\.log$|\.tmp/.test(p)),
+      `the log and the analytics stay out of the data dir's store (${stored.paths})`);
+    // Events of both visits: the tap on Play before the reload, the autoplay's win after it.
+    const names = stored.events.map((e) => e.name);
+    assert.ok(names.includes("playbutton"), `the first visit's Play is kept (${names})`);
+    for (const e of stored.events) {
+      assert.match(e.time, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/, "each event has its time");
+      assert.equal(typeof e.params, "object");
+    }
+    assert.ok(stored.events.some((e) => e.name === "Story_Mode_Level" && "Start" in e.params),
+      `the level's start is among them (${JSON.stringify(stored.events.slice(0, 12))})`);
+  });
+
   await t.test("a hidden page pauses the game; back in front, the app-open advertisement shows", async () => {
     await activeInScene(page, "playerButton");
     // The menu's app-open advertisement loads about a second after the menu starts.
@@ -389,6 +454,44 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     log = listen(page);
     const line = await log.wait(/response body over the limit/, 30000, "the refused feed");
     assert.match(line, /response body over the limit of 1048576 bytes/);
+  });
+
+  await t.test("a damaged settings record is set aside, said so, and the game starts afresh", async () => {
+    // Away from the game first, so that no running game writes its own copy over the damage.
+    await page.goto(origin + "/blank");
+    const damaged = await page.evaluate(() => new Promise((ok, no) => {
+      const r = indexedDB.open("/brindlewick");
+      r.onerror = () => no(r.error);
+      r.onsuccess = () => {
+        const db = r.result;
+        const tx = db.transaction("FILE_DATA", "readwrite");
+        const store = tx.objectStore("FILE_DATA");
+        const key = "/brindlewick/settings.txt";
+        store.get(key).onsuccess = (e) => {
+          const record = e.target.result;
+          const text = new TextDecoder().decode(record.contents)
+            .replace(/^SavedQuest=(\d+)$/m, (_, n) => "SavedQuest=" + (Number(n) + 7));
+          record.contents = new TextEncoder().encode(text);
+          store.put(record, key);
+          tx.oncomplete = () => { db.close(); ok(text); };
+        };
+        tx.onerror = () => no(tx.error);
+      };
+    }));
+    await page.goto(origin + "/");
+    log = listen(page);
+    const line = await log.wait(/Settings file \/brindlewick\/settings\.txt could not be read/, 30000,
+      "the damaged record's problem line");
+    assert.match(line, /\(checksum mismatch\); kept a copy at \/brindlewick\/settings\.txt\.corrupt-1 and started from defaults/);
+    await activeInScene(page, "PrivacyPolicy/AcceptPolicy");
+    // The player's answer is a save: the set-aside copy goes into the store with it.
+    await tap(page, cdp, "PrivacyPolicy/AcceptPolicy");
+    const stored = await until("the copy kept in the store", async () => {
+      const s = await readStores(page);
+      return s.text["/brindlewick/settings.txt.corrupt-1"] ? s : null;
+    }, 10000);
+    assert.equal(stored.text["/brindlewick/settings.txt.corrupt-1"], damaged, "the damaged bytes are kept");
+    checkSettingsRecord(stored.text["/brindlewick/settings.txt"]);
   });
 
   await t.test("a second tab does not start the game on the same store", async () => {
