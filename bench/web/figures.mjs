@@ -1,0 +1,139 @@
+// The browser build's figures, each beside its goal:
+//   - the page's files (build/web) as they are and compressed (gzip -9 and brotli, as a web
+//     server would send them); goal: under 6 MB compressed, all files together;
+//   - the time from the start of the page's load to its first frame, from a local server, in a
+//     fresh browser profile each time (nothing cached); goal: under 1.5 s;
+//   - frames a second in the house in headless Chromium (software WebGL), while the autoplay
+//     walks the character through level 1, at a phone's screen held sideways and at 1280x720.
+// Run by scripts/web_bench.sh, which builds the page first: node bench/web/figures.mjs [RUNS].
+
+import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+import { serve } from "../../scripts/web/serve.mjs";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+const site = join(root, "build", "web");
+// The driver is the browser test's (tests/web/package.json).
+const { chromium } = createRequire(join(root, "tests", "web", "package.json"))("playwright-core");
+
+const runs = Number(process.argv[2] || 5);
+const mb = (n) => (n / 1e6).toFixed(2) + " MB";
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function sizes() {
+  console.log("## the page's files (build/web)\n");
+  console.log("| file | as built | gzip -9 | brotli -11 |\n|---|---|---|---|");
+  let raw = 0, gz = 0, br = 0;
+  for (const name of readdirSync(site).sort()) {
+    const bytes = readFileSync(join(site, name));
+    const g = gzipSync(bytes, { level: 9 }).length;
+    const b = brotliCompressSync(bytes, {
+      params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+    }).length;
+    raw += bytes.length;
+    gz += g;
+    br += b;
+    console.log(`| ${name} | ${bytes.length} B | ${g} B | ${b} B |`);
+  }
+  console.log(`| all | ${mb(raw)} | ${mb(gz)} | ${mb(br)} |`);
+  console.log(`\ncompressed (gzip): ${mb(gz)}, goal under 6 MB: ${gz < 6e6 ? "met" : "NOT met"}\n`);
+}
+
+function chromiumPath() {
+  if (process.env.BW_CHROMIUM) return process.env.BW_CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"])
+    .toString().trim();
+}
+
+// The console line the page writes at its first frame, in ms since its load began.
+function firstFrame(page, ms) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no first frame within ${ms / 1000} s`)), ms);
+    page.on("console", (m) => {
+      const hit = /^first frame after (\d+) ms$/.exec(m.text());
+      if (hit) {
+        clearTimeout(timer);
+        resolve(Number(hit[1]));
+      }
+    });
+  });
+}
+
+const state = (page) =>
+  page.evaluate(() => {
+    if (typeof Module === "undefined" || !Module.calledRun) return null;
+    return JSON.parse(Module.ccall("bw_state", "string", [], []));
+  });
+const adShowing = (page) =>
+  page.evaluate(() => JSON.parse(Module.ccall("bw_ad", "string", [], [])).showing);
+const frames = (page) => page.evaluate(() => Module._bw_frames());
+
+async function loadTimes(browser, origin) {
+  console.log(`## page load to the first frame (${runs} loads, each in a fresh profile)\n`);
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    const seen = firstFrame(page, 30000);
+    await page.goto(origin + "/");
+    times.push(await seen);
+    await context.close();
+  }
+  const m = median(times);
+  console.log(`loads: ${times.join(", ")} ms; median ${m} ms, fastest ${Math.min(...times)} ms, ` +
+    `slowest ${Math.max(...times)} ms`);
+  console.log(`goal under 1500 ms: ${m < 1500 ? "met" : "NOT met"} (median)\n`);
+}
+
+// Frames a second while the autoplay plays level 1 in the house: three windows of 5 s.
+async function houseFps(browser, origin, label, options) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  await page.goto(origin + "/?autoplay");
+  const end = Date.now() + 120000;
+  for (;;) {
+    const s = await state(page);
+    if (s && s.scenes.includes("MainScene") && s.timeScale === 1 && !(await adShowing(page))) break;
+    if (Date.now() > end) throw new Error("the autoplay did not reach the house within 120 s");
+    await page.waitForTimeout(200);
+  }
+  await page.waitForTimeout(2000);  // past the level's start
+  const rates = [];
+  for (let i = 0; i < 3; ++i) {
+    const f0 = await frames(page);
+    const t0 = Date.now();
+    await page.waitForTimeout(5000);
+    rates.push(((await frames(page)) - f0) / ((Date.now() - t0) / 1000));
+  }
+  const vp = options.viewport;
+  const scale = options.deviceScaleFactor || 1;
+  console.log(`| ${label} | ${vp.width}x${vp.height} CSS px at ${scale}x ` +
+    `(${vp.width * scale}x${vp.height * scale} pixels) | ${rates.map((r) => r.toFixed(1)).join(", ")} |`);
+  await context.close();
+}
+
+sizes();
+const server = await serve(site, 0, "127.0.0.1");
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: chromiumPath(),
+  headless: true,
+  args: ["--disable-background-networking", "--disable-component-update", "--no-first-run"],
+});
+try {
+  await loadTimes(browser, origin);
+  console.log("## frames a second in the house (autoplay walking level 1; three 5 s windows)\n");
+  console.log("| screen | canvas | fps |\n|---|---|---|");
+  await houseFps(browser, origin, "phone, sideways", {
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  await houseFps(browser, origin, "desktop window", { viewport: { width: 1280, height: 720 } });
+} finally {
+  await browser.close();
+  server.closeAllConnections();
+  server.close();
+}
