@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "app/ad_overlay.h"
-#include "app/browser/autoplay_run.h"
+#include "app/autoplay.h"
+#include "app/autoplayer.h"
 #include "app/browser/page.h"
 #include "app/browser/stored_files.h"
 #include "app/driver_report.h"
@@ -44,7 +45,10 @@ struct Page {
   app::Options options;
   std::unique_ptr<app::Game> game;
   std::unique_ptr<app::Shell> shell;
+  // ?autoplay: the whole game by the autoplayer, a step before each of the page's frames.
+  std::unique_ptr<app::Autoplayer> player;
   std::unique_ptr<app::AutoplayRun> autoplay;
+  bool autoplaying = false;
   std::uint64_t writes_stored = 0;
   std::uint64_t frames = 0;
   bool stopped = false;
@@ -72,7 +76,8 @@ void stop(Page& page, const std::string& why) {
 void frame(void*) {
   Page& page = *g_page;
   if (page.stopped) return;
-  if (page.autoplay) page.autoplay->before_frame();
+  // Once the run is over (its summary line written) the page goes on as a game to play.
+  if (page.autoplaying) page.autoplaying = page.autoplay->step();
   const bool go_on = page.shell->step();
   ++page.frames;
   if (page.frames == 1) app::first_frame_shown();
@@ -129,8 +134,11 @@ void start(app::DataDir data, const std::string& why) {
     return;
   }
   page.game->start();
-  if (page.options.autoplay)
-    page.autoplay = std::make_unique<app::AutoplayRun>(*page.game, std::cout);
+  if (page.options.autoplay) {
+    page.player = std::make_unique<app::Autoplayer>(world);
+    page.autoplay = std::make_unique<app::AutoplayRun>(*page.game, *page.player, std::cout);
+    page.autoplaying = true;
+  }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
   app::on_page_hide([] {
     Page* p = g_page;
