@@ -28,7 +28,11 @@ std::string fixed(double value, int decimals) {
 }  // namespace
 
 AutoplayRun::AutoplayRun(Game& game, Autoplayer& player, std::ostream& out)
-    : game_(game), player_(player), out_(out), wall_start_(std::chrono::steady_clock::now()) {
+    : game_(game),
+      player_(player),
+      out_(out),
+      wall_start_(std::chrono::steady_clock::now()),
+      game_start_(game.world().time().unscaled_time) {
   game_.start();
   begin(Phase::Menu);
 }
@@ -46,7 +50,7 @@ void AutoplayRun::begin(Phase phase) {
       task_ = visit_shop(player_, chosen_);
       break;
     case Phase::OpenLevel:
-      level_start_frame_ = frames_;
+      level_start_time_ = game_.world().time().unscaled_time;
       attempts_ = 0;
       task_ = open_level(player_, level_);
       break;
@@ -76,8 +80,7 @@ bool AutoplayRun::step() {
     finish();
     return false;
   }
-  if (phase_ == Phase::Level &&
-      static_cast<double>(frames_ - level_start_frame_) * kHeadlessFrame > kLevelTimeout) {
+  if (phase_ == Phase::Level && level_seconds() > kLevelTimeout) {
     world.log().write("autoplay: level " + std::to_string(level_) + " not won within " +
                       fixed(kLevelTimeout, 0) + " s");
     say_level("stuck");
@@ -111,7 +114,7 @@ bool AutoplayRun::step() {
       // that got stuck (its line, not a second one for the level just won).
       if (phase_ == Phase::Leave) {
         ++level_;
-        level_start_frame_ = frames_;
+        level_start_time_ = world.time().unscaled_time;
       }
       world.log().write("autoplay: on the way to level " + std::to_string(level_) + ": " + why);
       say_level("stuck");
@@ -149,9 +152,12 @@ bool AutoplayRun::step() {
   return true;
 }
 
+double AutoplayRun::level_seconds() const {
+  return game_.world().time().unscaled_time - level_start_time_;
+}
+
 void AutoplayRun::say_level(const char* result) {
-  out_ << "level " << level_ << ": " << result << ", "
-       << fixed(static_cast<double>(frames_ - level_start_frame_) * kHeadlessFrame, 1) << " s, "
+  out_ << "level " << level_ << ": " << result << ", " << fixed(level_seconds(), 1) << " s, "
        << ProgressStore::read(game_.world().settings(), kTotalScoreKey) << " coins\n";
   // Each line as it happens, also into a pipe: whoever watches sees how far the game has come.
   out_.flush();
@@ -177,7 +183,7 @@ void AutoplayRun::level_lost(const std::string& why) {
 
 void AutoplayRun::finish() {
   begin(Phase::Over);
-  const double game_seconds = static_cast<double>(frames_) * kHeadlessFrame;
+  const double game_seconds = game_.world().time().unscaled_time - game_start_;
   const double wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
   out_ << "autoplay: " << won_ << " of " << kStoryLevels << " levels won, "

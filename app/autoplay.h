@@ -47,7 +47,7 @@ class AutoplayRun {
   // 0 when every level was won, else 1.
   int exit_code() const { return won_ == kStoryLevels ? 0 : 1; }
   int levels_won() const { return won_; }
-  // Frames run so far, each 1/60 s of game time.
+  // Frames run so far.
   long frames() const { return frames_; }
 
  private:
@@ -58,6 +58,7 @@ class AutoplayRun {
   void level_lost(const std::string& why);
   void finish();
   void say_level(const char* result);
+  double level_seconds() const;
 
   Game& game_;
   Autoplayer& player_;
@@ -69,7 +70,10 @@ class AutoplayRun {
   int level_ = 1;
   int won_ = 0;
   int attempts_ = 0;
-  long level_start_frame_ = 0;
+  // Game time (the frames' steps, whatever the time scale: headless each is 1/60 s; in a
+  // window or a page, the real time it took) when the run and the level began.
+  double game_start_ = 0;
+  double level_start_time_ = 0;
   // The character the shop gave last (0, 1 or 2), and whether to go back for a better one.
   int chosen_ = 0;
   bool to_shop_ = false;

@@ -10,4 +10,4 @@ cd "$(dirname "$0")/.."
 
 scripts/web.sh build
 . scripts/web/browser.sh
-exec node --test --test-reporter=spec tests/web/play.test.mjs
+exec node --test --test-reporter=tap tests/web/play.test.mjs

@@ -1,16 +1,21 @@
 // The autoplay's legs through the real front end: which character the shop leg plays and buys from
-// what the shop shows, and a level started again from the pause panel.
+// what the shop shows, a level started again from the pause panel, and a level's time whatever
+// the frame rate.
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
+#include "app/autoplay.h"
 #include "app/autoplayer.h"
+#include "app/frame_pass.h"
 #include "app/front_end_road.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
@@ -138,6 +143,32 @@ TEST_F(FrontEndRoad, AStuckLevelIsStartedAgainFromThePausePanel) {
   while (!player_->can_tap("start/startok") && frames++ < 60 * 15)
     app::headless_frame(game_->world());
   EXPECT_TRUE(player_->can_tap("start/startok"));
+}
+
+// A page or a window runs its frames at whatever rate the machine allows: the level's time in the
+// autoplay's line is the game time its frames covered, not their count at 60 a second.
+TEST_F(FrontEndRoad, TheAutoplayTimesALevelInGameTimeAtAnyFrameRate) {
+  double seconds[2] = {0, 0};
+  const double steps[2] = {1.0 / 60.0, 1.0 / 30.0};
+  for (int i = 0; i < 2; ++i) {
+    fs::remove_all(dir_);
+    create("MainMenu");
+    std::ostringstream out;
+    app::AutoplayRun run(*game_, *player_, out);
+    double played = 0;
+    while (out.str().find("level 1: ") == std::string::npos && played < 120 && run.step()) {
+      app::run_pass(game_->world(), steps[i]);
+      played += steps[i];
+    }
+    const std::string line = out.str();
+    ASSERT_EQ(
+        std::sscanf(line.c_str() + line.find("level 1: "), "level 1: won, %lf s", &seconds[i]), 1)
+        << "at " << steps[i] << " s a frame: " << line;
+    player_.reset();
+    game_.reset();
+  }
+  EXPECT_GT(seconds[0], 1.0);
+  EXPECT_NEAR(seconds[1], seconds[0], seconds[0] * 0.25);
 }
 
 TEST(ShownNumber, ReadsTheDigitsOfAPriceOrABalance) {
