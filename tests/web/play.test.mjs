@@ -296,7 +296,7 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
   await t.test("a fresh page shows the privacy gate, and a tap on Accept takes it away", async () => {
     await page.goto(origin + "/");
     const first = await log.wait(/^first frame after \d+ ms$/, 30000, "the first frame");
-    console.log(`# ${first} (load to first frame, local server)`);
+    console.log(`${first} (load to first frame, local server)`);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       return { w: c.width, h: c.height, cw: innerWidth * devicePixelRatio, ch: innerHeight * devicePixelRatio };
@@ -358,7 +358,7 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     const t0 = Date.now();
     await page.waitForTimeout(5000);
     const fps = ((await frames(page)) - f0) / ((Date.now() - t0) / 1000);
-    console.log(`# frames a second in the house: ${fps.toFixed(1)} ` +
+    console.log(`frames a second in the house: ${fps.toFixed(1)} ` +
       `(${phone.width}x${phone.height} CSS px at ${phone.deviceScaleFactor}x, headless Chromium)`);
     assert.ok(fps > 1, "the house is drawn frame after frame");
   });
@@ -368,6 +368,7 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     log = listen(page);
     const won = await log.wait(/^level 1: (won|failed|stuck)/, 300000, "level 1's autoplay line");
     assert.match(won, /^level 1: won, /);
+    console.log(`the autoplay in the page: ${won}`);
     // What was won is stored before the next frame; give the browser a moment to write it out.
     await page.waitForTimeout(500);
     await page.goto(origin + "/");
