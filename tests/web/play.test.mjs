@@ -1,9 +1,11 @@
 // The browser build played in headless Chromium, as a player on a phone plays it: taps by finger
 // where the buttons show, a finger on the stick, and a second finger on a button while the first
 // holds the stick. Then the autoplay demo (?autoplay) wins a level, and after a reload the
-// progress is still there; a hidden page pauses the game; the promotion feed comes through the
-// browser's own requests within the desktop's limits and its link opens in a new tab; a second
-// tab does not start a second game on the same store. Run by scripts/web_test.sh, which builds the
+// progress is still there, in IndexedDB as the desktop's checksummed record, with the analytics
+// in a database of their own; a hidden page pauses the game; the promotion feed comes through the
+// browser's own requests within the desktop's limits and its link opens in a new tab; a damaged
+// settings record is set aside and the game starts afresh; a second tab does not start a second
+// game on the same store. Run by scripts/web_test.sh, which builds the
 // page first.
 //
 // The page is read through what it offers a test (bw_state, bw_query, bw_rect, bw_frames: the
@@ -75,6 +77,8 @@ const feedRoutes = {
     .end(png(128, 128, [235, 160, 110])),
   "/feed/interstitial.png": (req, res) => res.writeHead(200, { "content-type": "image/png" })
     .end(png(320, 180, [140, 120, 230])),
+  // A feed server that takes the request and never answers.
+  "/feed/silent.json": (req, res) => res.on("error", () => {}),
   // A page of this site that runs no game, to reach the site's storage with the game away.
   "/blank": (req, res) => res.writeHead(200, { "content-type": "text/html" })
     .end("<!doctype html><title>blank</title>"),
@@ -450,11 +454,17 @@ test("the browser build plays by touch, wins a level by autoplay and keeps it", 
     assert.ok((await state(page)).links.includes(promoted), "the game counts the link as opened");
   });
 
-  await t.test("a feed over the size limit is refused with the desktop's words", async () => {
-    await page.goto(`${origin}/?feed-url=${encodeURIComponent(origin + "/feed/huge.json")}`);
-    log = listen(page);
-    const line = await log.wait(/response body over the limit/, 30000, "the refused feed");
-    assert.match(line, /response body over the limit of 1048576 bytes/);
+  await t.test("a feed over the size limit, or one that never answers, is refused with the desktop's words", async () => {
+    // The desktop client's limits: 1 MiB of text, and 15 s without a byte.
+    const cases = [
+      { path: "/feed/huge.json", line: /response body over the limit of 1048576 bytes/ },
+      { path: "/feed/silent.json", line: /no data for 15 s/ },
+    ];
+    for (const c of cases) {
+      await page.goto(`${origin}/?feed-url=${encodeURIComponent(origin + c.path)}`);
+      log = listen(page);
+      await log.wait(c.line, 30000, `the refused feed ${c.path}`);
+    }
   });
 
   await t.test("a damaged settings record is set aside, said so, and the game starts afresh", async () => {
