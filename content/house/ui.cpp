@@ -76,9 +76,10 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   pause.add_listener(report(gm, "Pause"));
   gm.PauseBtn = &pause.object();
 
-  // The time bar, top centre: the level's countdown.
+  // The time bar, top right beside pause: the level's countdown. Not top centre, where the
+  // banner advertisement lies over it.
   engine::Object& bar = ui_object(canvas, "UpBtn");
-  const engine::UiRect bar_rect{0.41f, 0.025f, 0.18f, 0.085f};
+  const engine::UiRect bar_rect{0.975f - pw - 0.02f - 0.18f, 0.03f, 0.18f, 0.085f};
   add_image(bar, bar_rect, kHud, bar_rect.h * 0.5f);
   add_image(ui_object(bar, "clock"),
             {bar_rect.x + 0.012f, bar_rect.y + 0.017f, 0.05f * kHeightInWidths, 0.05f}, kWarm, 0,
