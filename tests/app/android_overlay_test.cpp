@@ -281,7 +281,7 @@ TEST(WindowChild, ShowsTheDeviceScreens) {
 TEST(WindowTest, TheDeviceScreensShowInTheWindowAndTheShareScreenTakesTaps) {
   if (!testing_support::have_xvfb())
     GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
-  const fs::path run_dir = fs::path(::testing::TempDir()) / "bw_window_android";
+  const fs::path run_dir = testing_support::scratch_path("bw_window_android");
   fs::remove_all(run_dir);
   fs::create_directories(run_dir);
   const auto run = testing_support::run_under_xvfb("WindowChild.ShowsTheDeviceScreens",

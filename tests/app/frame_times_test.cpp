@@ -1,6 +1,7 @@
 #include "app/frame_times.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,8 @@ TEST(FrameHistory, KeepsTheLatestFramesInOrder) {
 }
 
 TEST(FrameTimesFile, OneFrameInMillisecondsALine) {
-  const fs::path path = fs::path(::testing::TempDir()) / "bw_frame_times.txt";
+  const fs::path path =
+      fs::path(::testing::TempDir()) / ("bw_frame_times_" + std::to_string(getpid()) + ".txt");
   std::string why;
   {
     auto file = app::FrameTimesFile::open(path, why);

@@ -50,7 +50,7 @@ struct ChildRun {
 ChildRun run_child(const std::string& child, const std::string& run_name,
                    const std::string& extra_env = "") {
   ChildRun run;
-  run.dir = fs::path(::testing::TempDir()) / ("bw_window_" + run_name);
+  run.dir = testing_support::scratch_path("bw_window_" + run_name);
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
   const auto child_exit = testing_support::run_under_xvfb(
@@ -412,7 +412,7 @@ TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
 TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
   // The shipped binary, its command line and the driver, in a window.
-  const fs::path dir = fs::path(::testing::TempDir()) / "bw_window_driver";
+  const fs::path dir = testing_support::scratch_path("bw_window_driver");
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   const fs::path png = dir / "shot.png";
@@ -439,7 +439,7 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
 
 TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
-  const fs::path dir = fs::path(::testing::TempDir()) / "bw_window_frame_times";
+  const fs::path dir = testing_support::scratch_path("bw_window_frame_times");
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   const fs::path before = dir / "before.png", after = dir / "after.png";

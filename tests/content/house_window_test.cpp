@@ -81,7 +81,7 @@ struct ChildRun {
 ChildRun shoot(int choice) {
   ChildRun run;
   const char* keep = env("BW_HOUSE_SHOTS");
-  const fs::path dir = keep ? fs::path(keep) : fs::path(::testing::TempDir()) / "bw_house_window";
+  const fs::path dir = keep ? fs::path(keep) : testing_support::scratch_path("bw_house_window");
   fs::create_directories(dir);
   const fs::path png = dir / ("house_choice_" + std::to_string(choice) + ".png");
   const fs::path out = dir / ("house_choice_" + std::to_string(choice) + ".txt");

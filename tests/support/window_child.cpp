@@ -1,10 +1,12 @@
 #include "support/window_child.h"
 
+#include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -13,6 +15,13 @@ namespace testing_support {
 const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+std::filesystem::path scratch_path(const std::string& name) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  const std::size_t mark = std::hash<std::string>{}(self) % 1000000;
+  return std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(mark));
 }
 
 bool have_xvfb() {

@@ -11,6 +11,10 @@ namespace testing_support {
 
 // The variable's value, or null when it is unset or empty.
 const char* env(const char* name);
+// `name` under the test temp directory, suffixed with a mark of this test binary's path: suites
+// run at once from two checkouts on one machine must not clear or overwrite each other's files,
+// while a run again from the same checkout reuses (and replaces) its last run's files.
+std::filesystem::path scratch_path(const std::string& name);
 bool have_xvfb();
 
 // A PNG read back as 8-bit RGB rows, top to bottom.
