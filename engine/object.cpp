@@ -19,14 +19,16 @@ std::uint64_t g_transform_clock = 0;
 
 Object::Object(World& world, Scene* scene, std::string name)
     : world_(&world), scene_(scene), name_(std::move(name)) {
-  own_stamp_ = ++g_transform_clock;
+  chain_stamp_ = ++g_transform_clock;
   ++world.hierarchy_serial_;
 }
 
 Object::~Object() = default;
 
 void Object::set_layer(int layer) {
-  layer_ = std::clamp(layer, 0, 31);
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped != layer_) count_physics_move();
+  layer_ = clamped;
 }
 
 void Object::set_active(bool active) {
@@ -172,13 +174,20 @@ bool Object::is_ancestor_of(const Object& other) const {
 }
 
 void Object::mark_moved() {
-  own_stamp_ = ++g_transform_clock;
+  stamp_subtree(++g_transform_clock);
 }
 
-std::uint64_t Object::transform_stamp() const {
-  std::uint64_t s = own_stamp_;
-  for (const Object* o = parent_; o; o = o->parent_) s = std::max(s, o->own_stamp_);
-  return s;
+void Object::count_physics_move() {
+  if (!physics_watch_) return;
+  ++world_->physics_moves_;
+  if (physics_watch_ == 2) ++world_->physics_lone_moves_;
+}
+
+void Object::stamp_subtree(std::uint64_t stamp) {
+  // The newest stamp of all: it is the chain's newest for every object below, whatever they had.
+  chain_stamp_ = stamp;
+  count_physics_move();
+  for (auto& c : children_) c->stamp_subtree(stamp);
 }
 
 void Object::set_local_position(const glm::vec3& p) {
@@ -219,12 +228,11 @@ void Object::set_local_euler(const glm::vec3& degrees) {
 glm::mat4 Object::world_matrix() const {
   // Kept between calls: most objects stand still, and positions are asked for every frame (the
   // cameras, physics, the autoplayer) through chains of parents.
-  const std::uint64_t stamp = transform_stamp();
-  if (stamp != world_stamp_) {
+  if (chain_stamp_ != world_stamp_) {
     const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) *
                         glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
     world_cache_ = parent_ ? parent_->world_matrix() * m : m;
-    world_stamp_ = stamp;
+    world_stamp_ = chain_stamp_;
   }
   return world_cache_;
 }
@@ -235,7 +243,12 @@ glm::vec3 Object::position() const {
 }
 
 glm::quat Object::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+  if (!parent_) return local_rotation_;
+  if (chain_stamp_ != rotation_stamp_) {
+    rotation_cache_ = parent_->rotation() * local_rotation_;
+    rotation_stamp_ = chain_stamp_;
+  }
+  return rotation_cache_;
 }
 
 glm::vec3 Object::lossy_scale() const {

@@ -101,9 +101,15 @@ class Object : public Tracked {
   glm::vec3 inverse_transform_direction(const glm::vec3& world) const;
   // Turns the object so its forward axis points at `target` (up stays as close to `up` as it can).
   void look_at(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
-  // Bumped on every write to this object's transform or an ancestor's, so physics can tell a
-  // teleport from its own motion.
-  std::uint64_t transform_stamp() const;
+  // Bumped on every write to this object's transform or an ancestor's (and by a new parent), so
+  // physics can tell a teleport from its own motion. A write pushes its stamp down the subtree:
+  // writes are a few a frame, reads hundreds a physics step.
+  std::uint64_t transform_stamp() const { return chain_stamp_; }
+  // From now on every move of this object (its own or up its chain) and every new layer is
+  // counted in World::physics_moves, and in physics_lone_moves too unless its colliders ride on
+  // a body. Physics calls it whenever it builds a collider of this object; it is never undone (a
+  // count too many only costs physics one look).
+  void watch_for_physics(bool rides_on_body) { physics_watch_ = rides_on_body ? 1 : 2; }
 
   // Components, in the order they were added. Adding one to an object that is already active in
   // a loaded scene runs its created and enabled hooks at once, inside this call, before the
@@ -170,6 +176,8 @@ class Object : public Tracked {
   void release_hold();
   void refresh_active(bool parent_active);
   void mark_moved();
+  void stamp_subtree(std::uint64_t stamp);
+  void count_physics_move();
   void set_scene_recursive(Scene* scene);
 
   World* world_;
@@ -181,17 +189,21 @@ class Object : public Tracked {
   bool active_in_hierarchy_ = false;  // set when placed in a scene
   bool destroying_ = false;
   bool held_ = false;
+  std::uint8_t physics_watch_ = 0;  // 0 not watched, 1 rides on a body, 2 stands alone
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
-  std::uint64_t own_stamp_ = 0;
-  // world_matrix() as of transform_stamp() == world_stamp_ (0: never worked out; stamps start
-  // at 1). Any write in the chain above raises the stamp past it.
+  // The newest write on the chain from here up to the root (this object made counts as one).
+  std::uint64_t chain_stamp_ = 0;
+  // world_matrix() and rotation() as of transform_stamp() == their stamp (0: never worked out;
+  // stamps start at 1). Any write in the chain above raises the stamp past them.
   mutable glm::mat4 world_cache_{1.0f};
   mutable std::uint64_t world_stamp_ = 0;
+  mutable glm::quat rotation_cache_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable std::uint64_t rotation_stamp_ = 0;
 };
 
 }  // namespace engine

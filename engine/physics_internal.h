@@ -160,6 +160,7 @@ struct PhysicsWorld::Impl {
   void add_standalone(detail::ColliderSlot& s);
   std::uint32_t mask_of_layer(int layer) const { return layer_masks[layer & 31]; }
   void sort_bodies();
+  void look_at_collider(detail::ColliderSlot& s);
 
   // ---- The step.
   void step(double dt);
@@ -191,6 +192,14 @@ struct PhysicsWorld::Impl {
   std::vector<detail::BodySlot*> bodies_by_depth;
   bool bodies_unsorted = false;
   bool pending = false;  // some record is dirty
+  // World::physics_moves and physics_lone_moves as of the last look at the colliders that ride
+  // on bodies, and at every collider (none yet: never equal).
+  std::uint64_t seen_moves = ~std::uint64_t{0};
+  std::uint64_t seen_lone_moves = ~std::uint64_t{0};
+  // The colliders that ride on bodies, in the order of `colliders`; remade after any rebuild or
+  // removal (stale: it may name freed records).
+  std::vector<detail::ColliderSlot*> riders;
+  bool riders_stale = true;
   std::uint64_t next_serial = 1;
   std::uint64_t steps = 0;
   std::vector<detail::OverlapPair> overlaps;  // sorted

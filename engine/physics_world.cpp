@@ -296,6 +296,7 @@ void PhysicsWorld::Impl::collider_left(Collider& c) {
   colliders[i] = std::move(colliders.back());
   colliders[i]->index = i;
   colliders.pop_back();
+  riders_stale = true;
 }
 
 void PhysicsWorld::Impl::body_changed(RigidBody& b) {
@@ -508,7 +509,11 @@ void PhysicsWorld::Impl::rebuild_collider(ColliderSlot& s) {
     s.body = b;
     s.local = body_pose(*b).inverse() * collider_world_pose(s);
   }
+  s.object->watch_for_physics(b != nullptr);
   if (b && !s.trigger) {
+    // A solid on a body is a child of the body's shape: a collision object of its own from
+    // before (it stood alone, or was a trigger) would keep the freed shape and take its moves.
+    s.standalone.reset();
     b->solids.push_back(&s);
     b->dirty = true;
   } else {
@@ -644,6 +649,21 @@ void PhysicsWorld::Impl::rebuild_joint(JointSlot& j) {
   dynamics.addConstraint(j.hinge.get(), true);
 }
 
+void PhysicsWorld::Impl::look_at_collider(ColliderSlot& s) {
+  if (s.dirty) return;
+  const std::uint64_t stamp = s.object->transform_stamp();
+  const int layer = s.object->layer();
+  if (stamp == s.stamp && layer == s.layer) return;
+  if (layer != s.layer || body_for(*s.collider) != s.body ||
+      collider_dims(*s.collider, *s.object) != s.dims) {
+    s.dirty = true;  // re-parented, re-layered or rescaled: rebuild
+    pending = true;
+    return;
+  }
+  update_collider_pose(s);
+  s.stamp = stamp;
+}
+
 void PhysicsWorld::Impl::sync() {
   if (bodies_unsorted) sort_bodies();
   // Transforms written since the last step are teleports.
@@ -671,23 +691,26 @@ void PhysicsWorld::Impl::sync() {
       dynamics.updateSingleAabb(b->rb.get());
     }
   }
-  for (auto& up : colliders) {
-    ColliderSlot& s = *up;
-    if (s.dirty) continue;
-    const std::uint64_t stamp = s.object->transform_stamp();
-    const int layer = s.object->layer();
-    if (stamp == s.stamp && layer == s.layer) continue;
-    if (layer != s.layer || body_for(*s.collider) != s.body ||
-        collider_dims(*s.collider, *s.object) != s.dims) {
-      s.dirty = true;  // re-parented, re-layered or rescaled: rebuild
-      pending = true;
-      continue;
+  // A collider is looked at only when an object it sits on may have moved or changed layer since
+  // we last looked: most of the house never moves, and every cast asks for a sync. Skipping the
+  // ones that stand still keeps the order of the updates that remain.
+  if (pending || world.physics_lone_moves() != seen_lone_moves) {
+    for (auto& up : colliders) look_at_collider(*up);
+  } else if (world.physics_moves() != seen_moves) {
+    if (riders_stale) {
+      riders.clear();
+      for (auto& up : colliders)
+        if (up->body) riders.push_back(up.get());
+      riders_stale = false;
     }
-    update_collider_pose(s);
-    s.stamp = stamp;
+    for (ColliderSlot* s : riders) look_at_collider(*s);
   }
+  // What is left (rebuilds) writes no object.
+  seen_moves = world.physics_moves();
+  seen_lone_moves = world.physics_lone_moves();
   if (!pending) return;
   pending = false;
+  riders_stale = true;
   for (auto& up : colliders)
     if (up->dirty) rebuild_collider(*up);
   if (bodies_unsorted) sort_bodies();

@@ -132,6 +132,11 @@ class World {
   // stands still, what a look-up by name or path found still holds, in the same order, but for
   // objects destroyed since.
   std::uint64_t hierarchy_serial() const { return hierarchy_serial_; }
+  // Count moves (a write on the chain above) and layer changes of the objects physics watches
+  // (Object::watch_for_physics): all of them, and those of objects whose colliders stand alone
+  // (ride on no body). Physics skips colliders that cannot have moved since it last looked.
+  std::uint64_t physics_moves() const { return physics_moves_; }
+  std::uint64_t physics_lone_moves() const { return physics_lone_moves_; }
   template <class T>
   T* find_object_of_type(bool include_inactive = false) const {
     T* found = nullptr;
@@ -282,6 +287,8 @@ class World {
   friend class Object;
   friend class Scene;
   std::uint64_t hierarchy_serial_ = 0;
+  std::uint64_t physics_moves_ = 0;
+  std::uint64_t physics_lone_moves_ = 0;
 
   // Every component in creation order; freed ones are collected in released_ and taken out of
   // it and the hook loops by compact(), which runs before any of them is walked again.

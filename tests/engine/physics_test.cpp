@@ -720,6 +720,89 @@ TEST_F(Physics, WritingTheTransformOfAParentTeleportsTheBodyBelow) {
   EXPECT_NEAR(glm::length(b->position() - glm::vec3(0, 0, 7)), 0.0f, 1e-4f);
 }
 
+// Physics looks again only at colliders that something may have moved: whatever the path of the
+// move (a parent without colliders, a new layer, a new parent, a move on a body, a collider
+// switched off meanwhile), casts see it at once and after steps.
+TEST_F(Physics, EveryKindOfMoveReachesTheColliders) {
+  Object *holder = nullptr, *post = nullptr, *b = nullptr, *flag = nullptr, *other = nullptr;
+  build([&](Scene& s) {
+    holder = &s.create_object("holder");
+    post = &holder->create_child("post");
+    post->add_component<BoxCollider>(glm::vec3(1, 1, 1));
+    b = &ball(s, "ball", {5, 0, 0});
+    flag = &b->create_child("flag");
+    flag->add_component<BoxCollider>(glm::vec3(0.2f)).set_trigger(true);
+    other = &ball(s, "other", {-5, 0, 0});
+  });
+  frames(2);
+  struct Probe {
+    glm::vec3 at;      // a ray goes straight down from 10 m above it
+    const char* want;  // nullptr: nothing there
+    std::uint32_t mask = engine::kAllLayers;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"a parent without colliders moved",
+       [&] {
+         holder->set_position({0, 0, 3});
+       },
+       {{{0, 0, 3}, "post"}, {{0, 0, 0}, nullptr}}},
+      {"the post on another layer",
+       [&] { post->set_layer(7); },
+       {{{0, 0, 3}, nullptr, engine::layer_bit(0)}, {{0, 0, 3}, "post", engine::layer_bit(7)}}},
+      {"the post under the ball, then the ball moved by a write",
+       [&] {
+         post->set_parent(b, true);
+         b->set_position({5, 0, -4});
+       },
+       {{{0, 0, -1}, "post"}, {{0, 0, 3}, nullptr}}},
+      {"the post moved on the ball",
+       [&] {
+         post->set_local_position({0, 0, 2});
+       },
+       {{{5, 0, -2}, "post"}, {{0, 0, -1}, nullptr}}},
+      {"the trigger on the ball switched off, then the post moved on the ball",
+       [&] {
+         flag->get_component<Collider>()->set_enabled(false);
+         post->set_local_position({0, 0, 3});
+       },
+       {{{5, 0, -1}, "post"}, {{0, 0, -1}, nullptr}}},
+      {"the trigger back on, the other ball moved",
+       [&] {
+         flag->get_component<Collider>()->set_enabled(true);
+         other->set_position({-5, 0, 6});
+       },
+       {{{-5, 0, 6}, "other"}, {{5, 0, -1}, "post"}}},
+      {"the post back at the top, then the ball moved",
+       [&] {
+         post->set_parent(nullptr, true);
+         b->set_position({20, 0, 0});
+       },
+       {{{5, 0, -1}, "post"}, {{20, 0, 0}, "ball"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "at once" : "after steps");
+      for (const Probe& p : c.probes) {
+        const auto hit = physics().raycast(p.at + glm::vec3(0, 10, 0), {0, -1, 0}, 20, p.mask);
+        if (!p.want) {
+          EXPECT_FALSE(hit.has_value()) << hit->collider->object().name();
+        } else {
+          ASSERT_TRUE(hit.has_value()) << p.want;
+          EXPECT_EQ(hit->collider->object().name(), p.want);
+        }
+      }
+      frames(3);
+    }
+  }
+}
+
 TEST_F(Physics, NoStepRunsAtTimeScaleZero) {
   Object* b = nullptr;
   build([&](Scene& s) { b = &ball(s, "ball", {0, 10, 0}, true); });

@@ -1,6 +1,7 @@
 // World placement is kept between reads: after any write up the chain of parents (a move, a turn,
 // a scale, a new parent) a read gives what the chain says now, never the kept value.
 
+#include <cmath>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -65,6 +66,7 @@ TEST_F(Transforms, AWriteAnywhereUpTheChainReachesTheKeptPlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     (void)leaf->position();  // kept before the write
+    (void)leaf->rotation();
     c.write();
     const glm::vec3 want = glm::vec3(from_chain(*leaf) * glm::vec4(0, 0, 0, 1));
     const glm::vec3 got = leaf->position();
@@ -74,6 +76,10 @@ TEST_F(Transforms, AWriteAnywhereUpTheChainReachesTheKeptPlacement) {
     const glm::vec3 point = leaf->transform_point({1, 0, 0});
     const glm::vec3 want_point = glm::vec3(from_chain(*leaf) * glm::vec4(1, 0, 0, 1));
     EXPECT_NEAR(glm::length(point - want_point), 0.0f, 1e-4f);
+    glm::quat want_rotation = leaf->local_rotation();
+    for (const engine::Object* o = leaf->parent(); o; o = o->parent())
+      want_rotation = o->local_rotation() * want_rotation;
+    EXPECT_NEAR(std::abs(glm::dot(leaf->rotation(), want_rotation)), 1.0f, 1e-5f);
   }
 }
 
