@@ -7,6 +7,7 @@
 // (the command line names something that is not there, like a bad option).
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -84,6 +85,10 @@ int run_headless_script(app::Game& game, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game takes no typed text, so the X input method's compose table is never used; parsing
+  // the locale's one costs about 10 ms of every windowed start. A table the player set is kept.
+  // Set before any thread starts, as setenv must be.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   const app::CommandLine cl =
       app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (cl.action) {

@@ -169,6 +169,9 @@ Renderer* Shell::renderer() {
 bool Shell::open() {
   if (impl_->window) return true;
   engine::Log& log = world_.log();
+  // The font is built on a worker while the display, the window and GL start.
+  impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
+  impl_->painter->prepare_font(std::max(64, options_.width), std::max(36, options_.height));
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log.write(std::string("window: no display (") + SDL_GetError() + ")");
     return false;
@@ -219,7 +222,6 @@ bool Shell::open() {
     return false;
   }
   impl_->quality.allow_smaller_pictures(!impl_->renderer->software());
-  impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
   impl_->painter->init();
   // F3 switches the debug view from now on.
   world_.service<engine::DebugView>();

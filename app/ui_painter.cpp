@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -277,7 +278,16 @@ UiPainter::~UiPainter() {
 bool UiPainter::init() {
   if (context_) return backend_;
   IMGUI_CHECKVERSION();
-  context_ = ImGui::CreateContext();
+  // The atlas built while the window opened, if prepare_font() started one; else an empty one
+  // that the first frame fills.
+  if (pending_font_.valid()) {
+    PreparedFont prepared = pending_font_.get();
+    atlas_ = std::move(prepared.atlas);
+    take_font(prepared.build);
+  } else {
+    atlas_ = std::make_unique<ImFontAtlas>();
+  }
+  context_ = ImGui::CreateContext(atlas_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -319,37 +329,84 @@ void* UiPainter::shadow_id() const {
   return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(shadow_texture_));
 }
 
-void UiPainter::ensure_font(const Viewport& vp) {
-  // Built big enough that the usual text sizes (a few percent of the screen height) are drawn
-  // scaled down, and rebuilt only when the window changes size a lot.
-  const float want = std::clamp(std::round(vp.scale() * 0.085f), 16.0f, 128.0f);
-  if (font_ && std::abs(want - font_pixels_) < font_pixels_ * 0.2f) return;
-  ImGuiIO& io = ImGui::GetIO();
-  io.Fonts->Clear();
-  font_ = nullptr;
+namespace {
+
+// Built big enough that the usual text sizes (a few percent of the screen height) are drawn
+// scaled down.
+float font_pixels_for(const Viewport& vp) {
+  return std::clamp(std::round(vp.scale() * 0.085f), 16.0f, 128.0f);
+}
+
+}  // namespace
+
+// Fills `atlas` with the game's face at `pixels` (ImGui's own font when the file is missing)
+// and makes its picture. Needs no ImGui context and no GL, so it may run on a worker.
+UiPainter::FontBuild UiPainter::build_font(ImFontAtlas& atlas, const std::string& path,
+                                           float pixels) {
+  FontBuild out;
+  out.pixels = pixels;
+  atlas.Clear();
   static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606,
                                    0x2713, 0x2717, 0x2764, 0x2764, 0};
   std::error_code ec;
-  if (std::filesystem::is_regular_file(font_path_, ec)) {
+  if (std::filesystem::is_regular_file(path, ec)) {
     ImFontConfig cfg;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
-    font_ = io.Fonts->AddFontFromFileTTF(font_path_.c_str(), want, &cfg, ranges);
+    out.font = atlas.AddFontFromFileTTF(path.c_str(), pixels, &cfg, ranges);
   }
-  fallback_font_ = font_ == nullptr;
-  if (!font_) {
-    if (!font_failure_logged_) {
-      log_.write("ui: font " + font_path_ + " not found, using the built-in font");
-      font_failure_logged_ = true;
-    }
+  out.fallback = out.font == nullptr;
+  if (!out.font) {
     ImFontConfig cfg;
     cfg.SizePixels = 13.0f;
-    font_ = io.Fonts->AddFontDefault(&cfg);
+    out.font = atlas.AddFontDefault(&cfg);
   }
-  io.Fonts->Build();
-  font_pixels_ = want;
-  if (backend_) {
+  atlas.Build();
+  // The backend uploads this form; made here, the upload is all that is left for the frame.
+  unsigned char* texels = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsRGBA32(&texels, &w, &h);
+  return out;
+}
+
+void UiPainter::prepare_font(int drawable_width, int drawable_height) {
+#ifndef __EMSCRIPTEN__
+  if (context_ || pending_font_.valid()) return;
+  const float pixels = font_pixels_for(Viewport::fit(drawable_width, drawable_height));
+  pending_font_ = std::async(std::launch::async, [path = font_path_, pixels] {
+    PreparedFont p;
+    p.atlas = std::make_unique<ImFontAtlas>();
+    p.build = build_font(*p.atlas, path, pixels);
+    return p;
+  });
+#else
+  // The browser build has no threads to spare: the first frame builds the font.
+  (void)drawable_width;
+  (void)drawable_height;
+#endif
+}
+
+void UiPainter::take_font(const FontBuild& build) {
+  font_ = build.font;
+  font_pixels_ = build.pixels;
+  fallback_font_ = build.fallback;
+  if (fallback_font_ && !font_failure_logged_) {
+    log_.write("ui: font " + font_path_ + " not found, using the built-in font");
+    font_failure_logged_ = true;
+  }
+}
+
+void UiPainter::ensure_font(const Viewport& vp) {
+  // Rebuilt only when the window changes size a lot.
+  const float want = font_pixels_for(vp);
+  if (font_ && std::abs(want - font_pixels_) < font_pixels_ * 0.2f) return;
+  ImGuiIO& io = ImGui::GetIO();
+  font_ = nullptr;
+  take_font(build_font(*io.Fonts, font_path_, want));
+  // Before the backend's first frame it uploads the font itself: doing it here too uploaded the
+  // atlas twice on the first frame and lost the first texture.
+  if (backend_ && backend_started_) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
@@ -365,6 +422,7 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   ImGui_ImplOpenGL3_NewFrame();
+  backend_started_ = true;
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   dl.PushClipRect({static_cast<float>(vp.x), static_cast<float>(vp.y)},

@@ -8,6 +8,7 @@
 // Every call but the constructor needs the GL context current.
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace engine {
@@ -48,6 +50,10 @@ class UiPainter {
   // Makes the ImGui context and its GL backend. False (and a log line) if the backend cannot.
   // A missing font file is not a failure: ImGui's own font stands in, with one log line.
   bool init();
+  // Starts building the font for a drawable of about that size on a worker thread (no GL
+  // needed), so that it is ready by the first frame instead of being built during it. Called
+  // before init(); a window that turns out another size rebuilds it on its first frame.
+  void prepare_font(int drawable_width, int drawable_height);
 
   // Draws every widget engine::UiSystem shows, back to front, into the game area `viewport` of
   // a drawable of that size. Textures of raw pictures are uploaded when their version changes.
@@ -67,6 +73,17 @@ class UiPainter {
 
  private:
   struct PictureTexture;
+  struct FontBuild {
+    ImFont* font = nullptr;
+    float pixels = 0;
+    bool fallback = false;
+  };
+  struct PreparedFont {
+    std::unique_ptr<ImFontAtlas> atlas;
+    FontBuild build;
+  };
+  static FontBuild build_font(ImFontAtlas& atlas, const std::string& path, float pixels);
+  void take_font(const FontBuild& build);
 
   void ensure_font(const Viewport& vp);
   void paint_overlay(ImDrawList& dl, const Viewport& vp);
@@ -82,8 +99,15 @@ class UiPainter {
 
   engine::Log& log_;
   std::string font_path_;
+  // The fonts' atlas: the context uses it and does not own it, so it may be built before the
+  // context exists. Declared before the context's users, destroyed after the context.
+  std::unique_ptr<ImFontAtlas> atlas_;
+  std::future<PreparedFont> pending_font_;
   ImGuiContext* context_ = nullptr;
   bool backend_ = false;
+  // The backend makes its programs and the font's texture on its first frame; a font built
+  // after that is uploaded by ensure_font().
+  bool backend_started_ = false;
   ImFont* font_ = nullptr;
   float font_pixels_ = 0;
   bool fallback_font_ = false;
