@@ -166,6 +166,10 @@ Renderer* Shell::renderer() {
   return impl_->renderer.get();
 }
 
+UiPainter* Shell::painter() {
+  return impl_->painter.get();
+}
+
 bool Shell::open() {
   if (impl_->window) return true;
   engine::Log& log = world_.log();

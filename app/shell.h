@@ -26,6 +26,7 @@ namespace app {
 class AdaptiveQuality;
 class FrameTimesFile;
 class Renderer;
+class UiPainter;
 class Shell;
 
 struct WindowOptions {
@@ -106,6 +107,7 @@ class Shell {
 
   engine::World& world() { return world_; }
   Renderer* renderer();
+  UiPainter* painter();
   // The game area within the drawable, as of the last drawn frame.
   const Viewport& viewport() const { return viewport_; }
   std::uint64_t frames_drawn() const { return frames_drawn_; }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "app/ui_painter.h"
 #include "content/render_test_scene.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -205,7 +206,12 @@ TEST(WindowChild, FeedsInputToTheGame) {
   options.font_path = (fs::path(dir) / "missing.ttf").string();
   app::Shell shell(world, options);
   ASSERT_TRUE(shell.open());
+  // The font was made while the window opened, for its 563-pixel-high game area, not on the
+  // first frame.
+  ASSERT_NE(shell.painter(), nullptr);
+  EXPECT_EQ(shell.painter()->font_pixels(), 48.0f);
   ASSERT_TRUE(shell.step());
+  EXPECT_EQ(shell.painter()->font_pixels(), 48.0f);
   ASSERT_TRUE(shell.step());
   // No font file: ImGui's own face stands in, said once.
   const auto lines = world.log().lines();
