@@ -72,10 +72,23 @@ float rounding_px(const engine::Widget& w, const Box& b, const Viewport& vp) {
   return std::min(w.corner_radius * vp.scale(), std::min(b.w(), b.h()) * 0.5f);
 }
 
+// Whether the point lies inside the rounded box, at least `margin` pixels clear of its edge.
+bool well_inside(ImVec2 p, const Box& b, float rounding, float margin) {
+  const float r = std::clamp(rounding, 0.0f, std::min(b.w(), b.h()) * 0.5f);
+  const float dx = std::max({b.min.x + r - p.x, p.x - (b.max.x - r), 0.0f});
+  const float dy = std::max({b.min.y + r - p.y, p.y - (b.max.y - r), 0.0f});
+  if (r <= 0)
+    return p.x >= b.min.x + margin && p.x <= b.max.x - margin && p.y >= b.min.y + margin &&
+           p.y <= b.max.y - margin;
+  return std::sqrt(dx * dx + dy * dy) <= r - margin;
+}
+
 // A soft drop shadow: a blurred box from a small texture, drawn in nine slices so its
-// corners stay round and soft at any size. `spread` is how far the blur reaches out.
+// corners stay round and soft at any size. `spread` is how far the blur reaches out. `cover`,
+// when given, is an opaque body drawn over the shadow next: the middle slice is left out when
+// that body hides it (its pixels are a software rasteriser's dearest, sampled and blended).
 void soft_shadow(ImDrawList& dl, ImTextureID tex, const Box& b, float spread, float drop,
-                 float alpha) {
+                 float alpha, const Box* cover = nullptr, float cover_rounding = 0) {
   if (!tex || alpha <= 0) return;
   const float s = std::min({spread, b.w() * 0.5f, b.h() * 0.5f});
   if (s <= 0.5f) return;
@@ -84,9 +97,15 @@ void soft_shadow(ImDrawList& dl, ImTextureID tex, const Box& b, float spread, fl
   const float ys[4] = {b.min.y - s + drop, b.min.y + s + drop, b.max.y - s + drop,
                        b.max.y + s + drop};
   const float us[4] = {0, 0.5f, 0.5f, 1};
+  // The body's anti-aliased rim, about a pixel wide, lets what lies under it show.
+  constexpr float kRim = 1.5f;
+  const bool middle_hidden = cover && well_inside({xs[1], ys[1]}, *cover, cover_rounding, kRim) &&
+                             well_inside({xs[2], ys[1]}, *cover, cover_rounding, kRim) &&
+                             well_inside({xs[1], ys[2]}, *cover, cover_rounding, kRim) &&
+                             well_inside({xs[2], ys[2]}, *cover, cover_rounding, kRim);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
-      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j] && !(i == 1 && j == 1 && middle_hidden))
         dl.AddImage(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], us[j]},
                     {us[i + 1], us[j + 1]}, c);
 }
@@ -106,10 +125,10 @@ void button_body(ImDrawList& dl, ImTextureID shadow, Box b, engine::Color c, flo
     lip *= 0.4f;
   }
   const float a = c.a;
-  soft_shadow(dl, shadow, {{b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}}, h * 0.22f,
-              h * 0.07f, 0.6f * a);
-  dl.AddRectFilled({b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}, col(shade(c, 0.7f)),
-                   rounding);
+  const Box lip_box{{b.min.x, b.min.y + lip}, {b.max.x, b.max.y + lip}};
+  soft_shadow(dl, shadow, lip_box, h * 0.22f, h * 0.07f, 0.6f * a, a >= 1 ? &lip_box : nullptr,
+              rounding);
+  dl.AddRectFilled(lip_box.min, lip_box.max, col(shade(c, 0.7f)), rounding);
   dl.AddRectFilled(b.min, b.max, col(c), rounding);
   const float inset = std::max(1.5f, h * 0.04f);
   const engine::Color top = mix(c, {1, 1, 1, a}, 0.3f);
@@ -121,7 +140,8 @@ void panel(ImDrawList& dl, ImTextureID shadow, const Box& b, const engine::Color
            float rounding) {
   // Solid rounded panels float a little over the game; see-through ones (dimmers) do not.
   if (c.a >= 0.9f && rounding > 0 && b.h() > 8)
-    soft_shadow(dl, shadow, b, std::min(b.h(), b.w()) * 0.08f + 4, b.h() * 0.02f + 2, 0.5f);
+    soft_shadow(dl, shadow, b, std::min(b.h(), b.w()) * 0.08f + 4, b.h() * 0.02f + 2, 0.5f,
+                c.a >= 1 ? &b : nullptr, rounding);
   dl.AddRectFilled(b.min, b.max, col(c), rounding);
 }
 
