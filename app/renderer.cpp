@@ -310,6 +310,32 @@ float highest_view(const CameraView& cam) {
   return y;
 }
 
+}  // namespace
+
+bool plane_fills_view(const glm::mat4& view_projection, const glm::mat4& plane_model) {
+  // Each corner's line of sight, from the near plane to the far one, in the plane's own space.
+  // The rays that meet the square form one convex patch of the screen, so the four corners
+  // meeting it (in front of the far plane) means every pixel does.
+  // A mirrored plane shows its underside from above, which is culled.
+  if (glm::determinant(glm::mat3(plane_model)) <= 0) return false;
+  const glm::mat4 to_plane = glm::inverse(plane_model) * glm::inverse(view_projection);
+  for (float cx : {-1.0f, 1.0f})
+    for (float cy : {-1.0f, 1.0f}) {
+      const glm::vec4 n4 = to_plane * glm::vec4(cx, cy, -1, 1);
+      const glm::vec4 f4 = to_plane * glm::vec4(cx, cy, 1, 1);
+      if (n4.w == 0 || f4.w == 0) return false;
+      const glm::vec3 n = glm::vec3(n4) / n4.w, f = glm::vec3(f4) / f4.w;
+      // Seen from above only: the square's top faces +y, and its underside is culled.
+      if (!(n.y > 0 && f.y < 0)) return false;
+      const glm::vec3 hit = n + (f - n) * (n.y / (n.y - f.y));
+      // A little inside the edge, for rounding along the rasteriser's way.
+      if (std::abs(hit.x) > 0.499f || std::abs(hit.z) > 0.499f) return false;
+    }
+  return true;
+}
+
+namespace {
+
 int capsule_key(float capsule_height) {
   return static_cast<int>(std::lround(std::clamp(capsule_height, 1.0f, 20.0f) * 20.0f));
 }
@@ -759,8 +785,20 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
       clear = {c.r, c.g, c.b, 1};
     }
   }
+  // Looking down on a ground that fills the view, the colour is all drawn over: clearing only
+  // the depth saves a software rasteriser a pass over every pixel.
+  bool covered = false;
+  if (scene.has_camera && !sky) {
+    const glm::mat4 view_projection = scene.camera.projection * scene.camera.view;
+    for (const DrawItem& item : scene.items)
+      if (item.shape == engine::Shape::Plane && item.color.a >= 0.999f &&
+          plane_fills_view(view_projection, item.model)) {
+        covered = true;
+        break;
+      }
+  }
   glClearColor(clear.r, clear.g, clear.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (scene.has_camera) {
     // Opaque meshes first, front to back, so the sky only shades the pixels left over.
     draw_meshes(scene, shadows, q, false);

@@ -35,6 +35,11 @@ ShadowFrame fit_shadow(const CameraView& camera, float aspect, const glm::vec3& 
                        float near_distance, float far_distance, int map_size,
                        float lowest = -INFINITY, float highest = INFINITY);
 
+// Whether a flat item of the unit plane mesh (a square of side 1 in its x-z plane), placed by
+// `plane_model`, fills the whole view of `view_projection` in front of its far plane: every
+// pixel then shows the plane or something nearer, and nothing needs clearing to a colour first.
+bool plane_fills_view(const glm::mat4& view_projection, const glm::mat4& plane_model);
+
 // What each quality preset costs. With two cascades the first map covers the view up to
 // `split` metres in fine detail and the second the rest up to `shadow_distance`.
 struct QualityPreset {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "app/renderer.h"
 #include "app/scene_view.h"
 
@@ -122,3 +125,50 @@ TEST(ShadowFitTest, OnlyTheBandOfHeightsWithMeshesIsCovered) {
 }
 
 }  // namespace
+
+// The colour clear is skipped only when the ground hides every pixel: a wrong "yes" leaves last
+// frame's picture showing wherever the ground does not reach.
+TEST(PlaneFillsViewTest, OnlyAGroundUnderTheWholeViewFillsIt) {
+  struct Case {
+    const char* what;
+    glm::vec3 eye, target;
+    glm::vec3 plane_at, plane_size;
+    float far_plane;
+    bool fills;
+  };
+  const Case cases[] = {
+      {"looking down on a wide ground",
+       {0, 12, -6},
+       {0, 0, 2},
+       {0, 0, 8},
+       {300, 1, 300},
+       300,
+       true},
+      {"the horizon in view", {0, 2, -6}, {0, 1.8f, 10}, {0, 0, 8}, {300, 1, 300}, 300, false},
+      {"a ground too small for the view", {0, 12, -6}, {0, 0, 2}, {0, 0, 0}, {6, 1, 6}, 300, false},
+      {"an edge of the ground in view",
+       {0, 12, -6},
+       {0, 0, 2},
+       {0, 0, 150},
+       {300, 1, 300},
+       300,
+       false},
+      {"from below", {0, -12, -6}, {0, 0, 2}, {0, 0, 8}, {300, 1, 300}, 300, false},
+      {"the far plane before the ground",
+       {0, 40, -6},
+       {0, 0, 2},
+       {0, 0, 8},
+       {300, 1, 300},
+       20,
+       false},
+      {"a mirrored ground", {0, 12, -6}, {0, 0, 2}, {0, 0, 8}, {300, -1, 300}, 300, false},
+  };
+  for (const Case& c : cases) {
+    const glm::vec3 forward = glm::normalize(c.target - c.eye);
+    const glm::quat rotation = glm::quatLookAtLH(forward, glm::vec3(0, 1, 0));
+    const glm::mat4 vp = app::camera_projection(60, 16.0f / 9.0f, 0.1f, c.far_plane) *
+                         app::camera_view_matrix(c.eye, rotation);
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), c.plane_at), c.plane_size);
+    EXPECT_EQ(app::plane_fills_view(vp, model), c.fills) << c.what;
+  }
+}
