@@ -17,6 +17,7 @@
 #include "app/frame_times.h"
 #include "app/gl_api.h"
 #include "app/particle_sim.h"
+#include "app/raster_threads.h"
 #include "app/renderer.h"
 #include "app/scene_view.h"
 #include "app/screenshot.h"
@@ -226,6 +227,7 @@ bool Shell::open() {
     return false;
   }
   impl_->quality.allow_smaller_pictures(!impl_->renderer->software());
+  if (impl_->renderer->software()) hold_raster_threads_apart(log);
   impl_->painter->init();
   // F3 switches the debug view from now on.
   world_.service<engine::DebugView>();
