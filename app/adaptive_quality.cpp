@@ -23,6 +23,9 @@ constexpr std::uint64_t kCostMemoryFrames = 1800;  // a slow rung is tried again
                                                    // twice as long after each failure
 constexpr double kVsyncBand = 0.04;  // frames within this share of the budget are held by vsync
 constexpr int kMeasureFrames = 8;    // frames a rung stepped down to runs before it is judged
+constexpr int kTrialFrames = 60;     // frames a rung stepped up to is on trial
+constexpr int kTrialSlowInARow = 2;  // this many slow ones in a row on trial step back down,
+constexpr int kTrialSlow = 3;        // or this many in all
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -82,6 +85,7 @@ int AdaptiveQuality::top_rung() const {
 void AdaptiveQuality::move_to(int rung, const char* why) {
   rung_ = std::clamp(rung, 0, static_cast<int>(ladder().size()) - 1);
   came_down_ = false;
+  on_trial_ = 0;
   reason_ = why;
   recent_.clear();
   settling_ = kSettleFrames;
@@ -135,6 +139,20 @@ bool AdaptiveQuality::add_frame(double seconds) {
       return false;
   }
   const int last = floor_;
+  // A better rung tried on a guess that does not hold steps back at once, before it has cost
+  // a run of slow frames.
+  if (on_trial_ > 0) {
+    --on_trial_;
+    if (seconds > slow_above) ++trial_slow_;
+    if ((slow_in_a_row_ >= kTrialSlowInARow || trial_slow_ >= kTrialSlow) && rung_ < last) {
+      const auto r = static_cast<std::size_t>(rung_);
+      cost_[r] = median(recent_);
+      cost_frame_[r] = frame_;
+      strikes_[r] = std::min(strikes_[r] + 1, 6);
+      move_to(rung_ + 1, "the better rung ran slow");
+      return true;
+    }
+  }
   if ((slow >= kSlowInWindow || slow_in_a_row_ >= kSlowInWindow / 2) && rung_ < last) {
     const std::vector<double> tail(recent_.end() - window, recent_.end());
     const double cost = median(tail);
@@ -172,6 +190,8 @@ bool AdaptiveQuality::add_frame(double seconds) {
     }
     if (room) {
       move_to(target, "frames had room");
+      on_trial_ = kTrialFrames;
+      trial_slow_ = 0;
       return true;
     }
   }

@@ -58,6 +58,8 @@ class AdaptiveQuality {
   // The cheapest rung worth stepping to: one found no faster than the rung above is not.
   int floor_ = 0;
   bool came_down_ = false;  // stepped down to this rung, not yet measured
+  int on_trial_ = 0;        // frames left of a step up's trial
+  int trial_slow_ = 0;      // slow frames in it so far
   std::string reason_;
   // The frames since the last change (the first few after one are let go: new shadow maps and
   // programs are made then).

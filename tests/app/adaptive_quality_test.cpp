@@ -151,4 +151,38 @@ TEST(AdaptiveQuality, ASmallerPictureThatIsNoFasterIsLeftForGood) {
   EXPECT_LE(later.changes, 2);
 }
 
+TEST(AdaptiveQuality, ABetterRungTriedOnAGuessStepsBackBeforeARunOfSlowFrames) {
+  // Two software cores: Low runs 7 ms, with quiet stretches of 4.5 ms that look like room for
+  // Medium, which does not hold 60 frames a second: it misses in runs, or now and then.
+  struct Case {
+    const char* what;
+    int period;  // Medium misses the budget on `misses` frames of every `period`
+    int misses;
+  };
+  const Case cases[] = {{"two frames over for each one under", 3, 2},
+                        {"one frame in eight over", 8, 1}};
+  for (const Case& c : cases) {
+    auto cost_ms = [&](int rung, int frame) {
+      if (rung >= 2) return (frame / 600) % 2 == 0 ? 4.5 : 7.0;
+      if (rung == 1) return frame % c.period < c.misses ? 18.0 : 15.0;
+      return 26.0;
+    };
+    AdaptiveQuality q;
+    int slow = 0, trials = 0, failed = 0;
+    for (int i = 0; i < 7200; ++i) {
+      const double ms = cost_ms(q.rung(), i);
+      if (ms > 16.7) ++slow;
+      if (q.add_frame(ms * kMs)) {
+        trials += q.reason() == "frames had room";
+        failed += q.reason() == "the better rung ran slow";
+      }
+    }
+    EXPECT_EQ(q.describe(), "Low") << c.what;
+    ASSERT_GE(trials, 1) << c.what << ": the quiet stretches never looked like room";
+    EXPECT_EQ(failed, trials) << c.what;
+    // High's first frames and the step down from it, then at most three slow frames a trial.
+    EXPECT_LE(slow, 12 + 3 * trials) << c.what;
+  }
+}
+
 }  // namespace
