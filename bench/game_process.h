@@ -26,8 +26,9 @@ struct GameProcess {
   int out = -1;  // the game's standard output; -1 when it could not be started
 };
 
-// Starts the game with `args` (without the program name).
-inline GameProcess spawn_game(const std::vector<std::string>& args) {
+// Starts `program` with `args` (without the program name).
+inline GameProcess spawn_program(const std::filesystem::path& program,
+                                 const std::vector<std::string>& args) {
   GameProcess p;
   int out[2];
   if (pipe(out) != 0) return p;
@@ -36,7 +37,7 @@ inline GameProcess spawn_game(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> all = {game_binary().string()};
+  std::vector<std::string> all = {program.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -50,6 +51,11 @@ inline GameProcess spawn_game(const std::vector<std::string>& args) {
   }
   p.out = out[0];
   return p;
+}
+
+// Starts the game with `args` (without the program name).
+inline GameProcess spawn_game(const std::vector<std::string>& args) {
+  return spawn_program(game_binary(), args);
 }
 
 // Reads the rest of its output into `text`, closes it and waits for the game. True when it

@@ -67,4 +67,32 @@ BENCHMARK(BM_ColdStartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
+// The floor under the window's figure: a program that only opens the display, a window and a
+// GL context, builds one small program and shows one triangle (bench/window_floor.cpp).
+void BM_WindowFloor(benchmark::State& state) {
+  const fs::path floor = fs::read_symlink("/proc/self/exe").parent_path() / "window_floor";
+  if (!std::getenv("DISPLAY") || !fs::exists(floor)) {
+    state.SkipWithError("needs a display and window_floor beside this bench");
+    return;
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bench::GameProcess run = bench::spawn_program(floor, {});
+    if (run.out < 0) {
+      state.SkipWithError("window_floor could not be started");
+      break;
+    }
+    char c = 0;
+    const bool answered = read(run.out, &c, 1) == 1;
+    const auto first = std::chrono::steady_clock::now();
+    if (!bench::finish_game(run) || !answered) {
+      state.SkipWithError("window_floor showed nothing (is there a display?)");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(first - start).count());
+  }
+  state.SetLabel("one GL triangle in a new window: what any start here costs");
+}
+BENCHMARK(BM_WindowFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
