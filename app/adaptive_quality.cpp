@@ -143,8 +143,12 @@ bool AdaptiveQuality::add_frame(double seconds) {
   // a run of slow frames.
   if (on_trial_ > 0) {
     --on_trial_;
-    if (seconds > slow_above) ++trial_slow_;
-    if ((slow_in_a_row_ >= kTrialSlowInARow || trial_slow_ >= kTrialSlow) && rung_ < last) {
+    // Judged as a player counts: without a display holding frames to its refresh (whose wander
+    // the rules above allow for), anything over the budget.
+    const bool missed = seconds > (vsync ? slow_above : kBudget);
+    trial_slow_ += missed ? 1 : 0;
+    trial_in_a_row_ = missed ? trial_in_a_row_ + 1 : 0;
+    if ((trial_in_a_row_ >= kTrialSlowInARow || trial_slow_ >= kTrialSlow) && rung_ < last) {
       const auto r = static_cast<std::size_t>(rung_);
       cost_[r] = median(recent_);
       cost_frame_[r] = frame_;
@@ -191,7 +195,7 @@ bool AdaptiveQuality::add_frame(double seconds) {
     if (room) {
       move_to(target, "frames had room");
       on_trial_ = kTrialFrames;
-      trial_slow_ = 0;
+      trial_slow_ = trial_in_a_row_ = 0;
       return true;
     }
   }

@@ -60,6 +60,7 @@ class AdaptiveQuality {
   bool came_down_ = false;  // stepped down to this rung, not yet measured
   int on_trial_ = 0;        // frames left of a step up's trial
   int trial_slow_ = 0;      // slow frames in it so far
+  int trial_in_a_row_ = 0;  // and in a row
   std::string reason_;
   // The frames since the last change (the first few after one are let go: new shadow maps and
   // programs are made then).

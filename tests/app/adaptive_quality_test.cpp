@@ -158,13 +158,16 @@ TEST(AdaptiveQuality, ABetterRungTriedOnAGuessStepsBackBeforeARunOfSlowFrames) {
     const char* what;
     int period;  // Medium misses the budget on `misses` frames of every `period`
     int misses;
+    double over_ms;  // what a missing frame takes
   };
-  const Case cases[] = {{"two frames over for each one under", 3, 2},
-                        {"one frame in eight over", 8, 1}};
+  const Case cases[] = {{"two frames over for each one under", 3, 2, 18.0},
+                        {"one frame in eight over", 8, 1, 18.0},
+                        // Within a refresh's wander of the budget, but the display holds nothing.
+                        {"one in four just over", 4, 1, 17.2}};
   for (const Case& c : cases) {
     auto cost_ms = [&](int rung, int frame) {
       if (rung >= 2) return (frame / 600) % 2 == 0 ? 4.5 : 7.0;
-      if (rung == 1) return frame % c.period < c.misses ? 18.0 : 15.0;
+      if (rung == 1) return frame % c.period < c.misses ? c.over_ms : 15.0;
       return 26.0;
     };
     AdaptiveQuality q;
