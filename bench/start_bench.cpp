@@ -21,6 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Starts `program` and times it until the first byte of its output, which it writes once its
+// first frame is shown, then waits for it to end. An empty string, or what went wrong.
+std::string time_to_first_answer(const fs::path& program, const std::vector<std::string>& args,
+                                 double& seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  bench::GameProcess run = bench::spawn_program(program, args);
+  if (run.out < 0) return program.filename().string() + " could not be started";
+  char c = 0;
+  const bool answered = read(run.out, &c, 1) == 1;
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!bench::finish_game(run) || !answered)
+    return program.filename().string() + " showed no frame (is there a display?)";
+  return "";
+}
+
 // state.range(0): 0 in a window, 1 headless.
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   const bool headless = state.range(0) == 1;
@@ -41,20 +56,12 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     fs::remove_all(data);
     std::vector<std::string> args = {"--data-dir", data.string(), "--script", script};
     if (headless) args.insert(args.begin(), "--headless");
-    const auto start = std::chrono::steady_clock::now();
-    bench::GameProcess game_run = bench::spawn_game(args);
-    if (game_run.out < 0) {
-      state.SkipWithError("the game could not be started");
+    double seconds = 0;
+    if (const std::string why = time_to_first_answer(game, args, seconds); !why.empty()) {
+      state.SkipWithError(why.c_str());
       break;
     }
-    char c = 0;
-    const bool answered = read(game_run.out, &c, 1) == 1;
-    const auto first = std::chrono::steady_clock::now();
-    if (!bench::finish_game(game_run) || !answered) {
-      state.SkipWithError("the game did not show a frame (is there a display?)");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(first - start).count());
+    state.SetIterationTime(seconds);
   }
   state.SetLabel(headless ? "headless, goal 300 ms" : "window, goal 300 ms");
   fs::remove_all(dir);
@@ -76,20 +83,12 @@ void BM_WindowFloor(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    bench::GameProcess run = bench::spawn_program(floor, {});
-    if (run.out < 0) {
-      state.SkipWithError("window_floor could not be started");
+    double seconds = 0;
+    if (const std::string why = time_to_first_answer(floor, {}, seconds); !why.empty()) {
+      state.SkipWithError(why.c_str());
       break;
     }
-    char c = 0;
-    const bool answered = read(run.out, &c, 1) == 1;
-    const auto first = std::chrono::steady_clock::now();
-    if (!bench::finish_game(run) || !answered) {
-      state.SkipWithError("window_floor showed nothing (is there a display?)");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(first - start).count());
+    state.SetIterationTime(seconds);
   }
   state.SetLabel("one GL triangle in a new window: what any start here costs");
 }
