@@ -313,11 +313,11 @@ float highest_view(const CameraView& cam) {
 }  // namespace
 
 bool plane_fills_view(const glm::mat4& view_projection, const glm::mat4& plane_model) {
+  // A mirrored plane shows its underside from above, which is culled.
+  if (glm::determinant(glm::mat3(plane_model)) <= 0) return false;
   // Each corner's line of sight, from the near plane to the far one, in the plane's own space.
   // The rays that meet the square form one convex patch of the screen, so the four corners
   // meeting it (in front of the far plane) means every pixel does.
-  // A mirrored plane shows its underside from above, which is culled.
-  if (glm::determinant(glm::mat3(plane_model)) <= 0) return false;
   const glm::mat4 to_plane = glm::inverse(plane_model) * glm::inverse(view_projection);
   for (float cx : {-1.0f, 1.0f})
     for (float cy : {-1.0f, 1.0f}) {
