@@ -28,6 +28,7 @@
 #include "engine/quality.h"
 #include "engine/settings.h"
 #include "engine/ui_system.h"
+#include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 
@@ -135,6 +136,7 @@ struct Shell::Impl {
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<AudioOut> audio;
   bool audio_tried = false;
+  bool first_shown = false;  // the first frame has been swapped in
   AdaptiveQuality quality;
   FrameHistory history;
   std::uint64_t last_swap = 0;
@@ -174,6 +176,9 @@ UiPainter* Shell::painter() {
 bool Shell::open() {
   if (impl_->window) return true;
   engine::Log& log = world_.log();
+  // The network library opens once the first frame is up (see step()): loading it alongside the
+  // first frame's shader builds slows them both.
+  world_.service<engine::Web>().hold_start(true);
   // The font is built on a worker while the display, the window and GL start.
   impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
   impl_->painter->prepare_font(std::max(64, options_.width), std::max(36, options_.height));
@@ -243,6 +248,8 @@ bool Shell::open() {
 
 void Shell::close() {
   if (!impl_) return;
+  // A window that closes before its first frame keeps no request waiting.
+  if (auto* web = world_.find_service<engine::Web>()) web->hold_start(false);
   if (impl_->window || impl_->video) {
     // The player closed the game: whatever was stored must be on disk.
     world_.settings().save();
@@ -549,6 +556,11 @@ bool Shell::step() {
     impl_->audio_tried = true;
     impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
     impl_->audio->open(options_.audio_driver);
+  }
+  // After the sound device, whose drivers load libraries too: the two would take turns.
+  if (!impl_->first_shown) {
+    impl_->first_shown = true;
+    world_.service<engine::Web>().hold_start(false);
   }
 #ifndef __EMSCRIPTEN__
   // A minimised window may not wait for the display: don't spin. (The browser simply stops

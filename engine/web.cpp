@@ -1,6 +1,7 @@
 #include "engine/web.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "engine/web_shared.h"
@@ -28,12 +30,67 @@ struct Job {
   WebKind kind = WebKind::Text;
 };
 
-bool curl_ready() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ok;
-}
+// libcurl, opened by the worker when a client's first request goes out. Linked into the game,
+// it and the thirty libraries it pulls in cost every start about 10 ms before main() runs.
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_setopt) multi_setopt = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+
+  // Opens `library` and finds every call above, or says why not. The library stays loaded for
+  // good, as a linked one would. curl_global_init counts its calls and is safe on any thread.
+  bool load(const std::string& library, std::string& why) {
+    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* e = dlerror();
+      why = e ? e : "cannot load " + library;
+      return false;
+    }
+    bool found = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && found) {
+        found = false;
+        why = library + " has no " + name;
+      }
+    };
+    get(global_init, "curl_global_init");
+    get(easy_init, "curl_easy_init");
+    get(easy_setopt, "curl_easy_setopt");
+    get(easy_getinfo, "curl_easy_getinfo");
+    get(easy_strerror, "curl_easy_strerror");
+    get(easy_cleanup, "curl_easy_cleanup");
+    get(multi_init, "curl_multi_init");
+    get(multi_setopt, "curl_multi_setopt");
+    get(multi_add_handle, "curl_multi_add_handle");
+    get(multi_remove_handle, "curl_multi_remove_handle");
+    get(multi_perform, "curl_multi_perform");
+    get(multi_info_read, "curl_multi_info_read");
+    get(multi_poll, "curl_multi_poll");
+    get(multi_wakeup, "curl_multi_wakeup");
+    get(multi_cleanup, "curl_multi_cleanup");
+    if (!found) return false;
+    if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      why = library + " could not start";
+      return false;
+    }
+    return true;
+  }
+};
+
+constexpr const char* kSystemCurl = "libcurl.so.4";
 
 }  // namespace
 
@@ -56,12 +113,13 @@ struct WebClient::Impl : std::enable_shared_from_this<WebClient::Impl> {
     char error_buffer[CURL_ERROR_SIZE] = {};
   };
 
-  explicit Impl(WebLimits l) : limits(l) {}
+  Impl(WebLimits l, std::string lib) : limits(l), library(std::move(lib)) {}
   ~Impl() {
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) curl.multi_cleanup(multi);
   }
 
   WebLimits limits;
+  std::string library;
 
   mutable std::mutex mutex;
   std::deque<Job> queued;         // guarded by mutex
@@ -69,10 +127,15 @@ struct WebClient::Impl : std::enable_shared_from_this<WebClient::Impl> {
   size_t outstanding = 0;         // guarded by mutex: requested and not yet delivered
   bool stopping = false;          // guarded by mutex
   bool worker_done = false;       // guarded by mutex: run() has returned its curl handles
+  bool held = false;              // guarded by mutex: see WebClient::hold_start
+  std::string unavailable;        // guarded by mutex: why requests cannot go out, once known
   std::condition_variable worker_ended;
+  std::condition_variable released;  // held went false, or stopping true
 
-  // Created on the main thread before the worker starts and cleaned up with the last owner;
-  // in between only the worker drives it (curl_multi_wakeup is safe from any thread).
+  // Loaded and created by the worker, published under mutex, cleaned up with the last owner.
+  // Only the worker drives the multi handle; the main thread only wakes it (curl_multi_wakeup is
+  // safe from any thread), under mutex so it never sees one half set up.
+  Curl curl;
   CURLM* multi = nullptr;
   std::thread worker;
 
@@ -83,8 +146,10 @@ struct WebClient::Impl : std::enable_shared_from_this<WebClient::Impl> {
   // Main thread.
   bool ensure_worker();
   void stop_worker();
+  void wake();
 
   // Worker thread.
+  bool open_curl();
   void run();
   bool step(std::vector<std::unique_ptr<Transfer>>& active);
   void begin(Job job, std::vector<std::unique_ptr<Transfer>>& active, std::vector<Outcome>& out);
@@ -97,19 +162,46 @@ struct WebClient::Impl : std::enable_shared_from_this<WebClient::Impl> {
 
 bool WebClient::Impl::ensure_worker() {
   if (worker.joinable()) return true;
-  if (!curl_ready()) return false;
-  multi = curl_multi_init();
-  if (!multi) return false;
-  // Enough for a feed and a screenful of icons at once; curl queues the rest.
-  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
   try {
     worker = std::thread([self = shared_from_this()] { self->run(); });
   } catch (...) {
-    curl_multi_cleanup(multi);
-    multi = nullptr;
     return false;
   }
   return true;
+}
+
+void WebClient::Impl::wake() {
+  std::lock_guard lock(mutex);
+  // Before the handle exists the worker has yet to look at the queue.
+  if (multi) curl.multi_wakeup(multi);
+}
+
+bool WebClient::Impl::open_curl() {
+  {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [this] { return !held || stopping; });
+    if (stopping) return false;
+  }
+  Curl api;
+  std::string why;
+  CURLM* m = nullptr;
+  if (api.load(library.empty() ? kSystemCurl : library, why)) {
+    m = api.multi_init();
+    if (!m) why = "could not start the transfers";
+  }
+  // Enough for a feed and a screenful of icons at once; curl queues the rest.
+  if (m) api.multi_setopt(m, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
+  std::lock_guard lock(mutex);
+  if (m) {
+    curl = api;
+    multi = m;
+    return true;
+  }
+  // Every request already waiting, and every later one (see start()), ends with the reason.
+  unavailable = "web requests are unavailable (" + why + ")";
+  for (auto& job : queued) finished.push_back(web_failure(std::move(job.target), unavailable));
+  queued.clear();
+  return false;
 }
 
 void WebClient::Impl::stop_worker() {
@@ -118,7 +210,8 @@ void WebClient::Impl::stop_worker() {
     std::lock_guard lock(mutex);
     stopping = true;
   }
-  curl_multi_wakeup(multi);
+  released.notify_all();
+  wake();
   bool ended = false;
   {
     std::unique_lock lock(mutex);
@@ -174,7 +267,7 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   auto t = std::make_unique<Transfer>();
   t->job = std::move(job);
   t->limit = t->job.kind == WebKind::Picture ? limits.max_picture_bytes : limits.max_text_bytes;
-  t->easy = curl_easy_init();
+  t->easy = curl.easy_init();
   if (!t->easy) {
     out.push_back(web_failure(t->job.target, "could not start the request"));
     return;
@@ -182,7 +275,7 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   CURL* e = t->easy;
   bool ok = true;
   auto set = [&](CURLoption option, auto value) {
-    ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+    ok = ok && curl.easy_setopt(e, option, value) == CURLE_OK;
   };
   set(CURLOPT_URL, t->job.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -210,9 +303,9 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
   set(CURLOPT_HEADERDATA, static_cast<void*>(t.get()));
   set(CURLOPT_ERRORBUFFER, t->error_buffer);
   // A request that cannot carry every safety option does not go out at all.
-  if (!ok || curl_multi_add_handle(multi, e) != CURLM_OK) {
+  if (!ok || curl.multi_add_handle(multi, e) != CURLM_OK) {
     out.push_back(web_failure(t->job.target, "could not set up the request"));
-    curl_easy_cleanup(e);
+    curl.easy_cleanup(e);
     return;
   }
   active.push_back(std::move(t));
@@ -221,7 +314,7 @@ void WebClient::Impl::begin(Job job, std::vector<std::unique_ptr<Transfer>>& act
 Outcome WebClient::Impl::finish(Transfer& t, CURLcode code) {
   Outcome o;
   o.target = t.job.target;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &o.status);
+  curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &o.status);
   if (code != CURLE_OK) {
     o.network_error = true;
     if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
@@ -231,7 +324,7 @@ Outcome WebClient::Impl::finish(Transfer& t, CURLcode code) {
     } else if (t.error_buffer[0] != '\0') {
       o.error = t.error_buffer;
     } else {
-      o.error = curl_easy_strerror(code);
+      o.error = curl.easy_strerror(code);
     }
     return o;
   }
@@ -252,8 +345,8 @@ Outcome WebClient::Impl::finish(Transfer& t, CURLcode code) {
 }
 
 void WebClient::Impl::end(Transfer& t) {
-  curl_multi_remove_handle(multi, t.easy);
-  curl_easy_cleanup(t.easy);
+  curl.multi_remove_handle(multi, t.easy);
+  curl.easy_cleanup(t.easy);
   t.easy = nullptr;
 }
 
@@ -274,9 +367,9 @@ bool WebClient::Impl::step(std::vector<std::unique_ptr<Transfer>>& active) {
   }
 
   int running = 0;
-  curl_multi_perform(multi, &running);
+  curl.multi_perform(multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     CURL* easy = msg->easy_handle;
     CURLcode code = msg->data.result;
@@ -305,6 +398,12 @@ bool WebClient::Impl::step(std::vector<std::unique_ptr<Transfer>>& active) {
 }
 
 void WebClient::Impl::run() {
+  if (!open_curl()) {
+    std::lock_guard lock(mutex);
+    worker_done = true;
+    worker_ended.notify_all();
+    return;
+  }
   std::vector<std::unique_ptr<Transfer>> active;
   for (;;) {
     try {
@@ -314,7 +413,7 @@ void WebClient::Impl::run() {
     }
     // Wakes early for curl's own timers, new jobs and stopping; the cap bounds how long an
     // abandoned request keeps its connection.
-    curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    curl.multi_poll(multi, nullptr, 0, 200, nullptr);
   }
   // The client cancels the requests that were still open; only curl's handles are ours to free.
   for (auto& t : active) end(*t);
@@ -323,7 +422,8 @@ void WebClient::Impl::run() {
   worker_ended.notify_all();
 }
 
-WebClient::WebClient(WebLimits limits) : impl_(std::make_shared<Impl>(limits)) {}
+WebClient::WebClient(WebLimits limits, std::string library)
+    : impl_(std::make_shared<Impl>(limits, std::move(library))) {}
 
 WebClient::~WebClient() {
   impl_->stop_worker();
@@ -362,6 +462,7 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
     std::string why = web_request_refusal(url);
     if (why.empty() && !impl_->ensure_worker()) why = "web requests are unavailable";
     std::lock_guard lock(impl_->mutex);
+    if (why.empty()) why = impl_->unavailable;
     if (!why.empty()) {
       impl_->finished.push_back(web_failure(request, std::move(why)));
       ++impl_->outstanding;
@@ -375,8 +476,16 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
     request->error = "out of memory";
     return request;
   }
-  curl_multi_wakeup(impl_->multi);
+  impl_->wake();
   return request;
+}
+
+void WebClient::hold_start(bool held) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->held = held;
+  }
+  impl_->released.notify_all();
 }
 
 void WebClient::deliver() {

@@ -69,7 +69,10 @@ bool is_web_address(std::string_view url);
 // and there is no worker: the same limits and outcomes, results handed over the same way.
 class WebClient {
  public:
-  explicit WebClient(WebLimits limits = {});
+  // The desktop client loads `library` (the system's libcurl when empty) on its worker when the
+  // first request goes out; one that cannot be loaded ends every request with network_error and
+  // the loader's reason. The browser's client has no library and ignores it.
+  explicit WebClient(WebLimits limits = {}, std::string library = {});
   // Stops the worker. Results that had finished are handed over; every unfinished request ends
   // done with network_error and the error "cancelled". Main thread, like deliver(). Never waits
   // on the network: transfers stop where they are (a DNS lookup in progress is left to end on
@@ -95,6 +98,11 @@ class WebClient {
   // How many requests are still queued or running: finished ones, delivered or not, are not
   // counted. Zero means the next deliver() hands over every result there will be.
   std::size_t in_flight() const;
+
+  // While held, a client that has yet to open its network library waits to (requests queue and
+  // go out once released): the window's first frame is drawn without the library's loading
+  // competing for the process. Once open, holding changes nothing. Not held at first.
+  void hold_start(bool held);
 
  private:
   struct Impl;

@@ -23,6 +23,11 @@ class Web : public Service {
     limits_ = limits;
     client_.reset();
   }
+  // See WebClient::hold_start; kept for a client made later too.
+  void hold_start(bool held) {
+    held_ = held;
+    if (client_) client_->hold_start(held);
+  }
   bool idle() const { return !client_ || client_->idle(); }
   // Requests still queued or running (see WebClient::in_flight).
   std::size_t in_flight() const { return client_ ? client_->in_flight() : 0; }
@@ -33,10 +38,14 @@ class Web : public Service {
 
  private:
   WebClient& client() {
-    if (!client_) client_ = std::make_unique<WebClient>(limits_);
+    if (!client_) {
+      client_ = std::make_unique<WebClient>(limits_);
+      client_->hold_start(held_);
+    }
     return *client_;
   }
   WebLimits limits_;
+  bool held_ = false;
   std::unique_ptr<WebClient> client_;
 };
 

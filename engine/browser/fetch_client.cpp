@@ -172,7 +172,7 @@ void WebClient::Impl::arrived(int request, bool network, long status, std::strin
   finished.push_back(std::move(o));
 }
 
-WebClient::WebClient(WebLimits limits) : impl_(std::make_unique<Impl>(limits)) {
+WebClient::WebClient(WebLimits limits, std::string) : impl_(std::make_unique<Impl>(limits)) {
   static int next_client = 1;
   impl_->id = next_client++;
   Impl* impl = impl_.get();
@@ -231,6 +231,9 @@ void WebClient::deliver() {
   batch.swap(impl_->finished);
   deliver_outcomes(batch, impl_->issued);
 }
+
+// The browser has no library to load.
+void WebClient::hold_start(bool) {}
 
 bool WebClient::idle() const {
   return impl_->pending.empty() && impl_->finished.empty();

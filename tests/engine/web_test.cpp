@@ -266,6 +266,64 @@ TEST_F(WebTest, RefusedConnectionIsANetworkError) {
   ::close(fd);
 }
 
+// The network library is opened when the first request goes out; one that is missing or is
+// not libcurl ends that request, and every later one, with the loader's reason.
+TEST_F(WebTest, ANetworkLibraryThatCannotBeOpenedEndsEveryRequest) {
+  struct Case {
+    std::string library;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"libbrindlewick-no-such-library.so.0", "libbrindlewick-no-such-library.so.0"},
+      {"libm.so.6", "libm.so.6 has no curl_global_init"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    WebClient client(small_limits(), c.library);
+    auto first = client.get_text(url("/feed"));
+    auto second = client.get_picture(url("/icon.png"));
+    ASSERT_TRUE(await(client, first));
+    ASSERT_TRUE(await(client, second));
+    auto later = client.get_text(url("/feed"));
+    ASSERT_TRUE(await(client, later));
+    for (const auto& r : {first, second, later}) {
+      EXPECT_TRUE(r->network_error);
+      EXPECT_FALSE(r->protocol_error);
+      EXPECT_EQ(r->status, 0);
+      EXPECT_NE(r->error.find("web requests are unavailable"), std::string::npos) << r->error;
+      EXPECT_NE(r->error.find(c.error), std::string::npos) << r->error;
+    }
+    EXPECT_TRUE(client.idle());
+  }
+}
+
+// Held, a client sends nothing; released, it sends what waited. One let go while held ends its
+// requests like any other.
+TEST_F(WebTest, AHeldClientSendsOnlyOnceReleased) {
+  WebClient client;
+  client.hold_start(true);
+  auto r = client.get_text(url("/feed"));
+  const auto until = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < until) {
+    client.deliver();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(r->done);
+  EXPECT_FALSE(client.idle());
+  client.hold_start(false);
+  ASSERT_TRUE(await(client, r));
+  EXPECT_FALSE(r->network_error) << r->error;
+  EXPECT_EQ(r->body, R"({"Items":[]})");
+
+  auto held = std::make_unique<WebClient>();
+  held->hold_start(true);
+  auto waiting = held->get_text(url("/feed"));
+  held.reset();
+  ASSERT_TRUE(waiting->done);
+  EXPECT_TRUE(waiting->network_error);
+  EXPECT_EQ(waiting->error, "cancelled");
+}
+
 TEST_F(WebTest, PictureOutcomes) {
   std::vector<uint8_t> rgb_as_rgba;
   for (size_t i = 0; i < kRgb.size(); i += 3) {
