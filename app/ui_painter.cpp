@@ -366,6 +366,9 @@ UiPainter::FontBuild UiPainter::build_font(ImFontAtlas& atlas, const std::string
   FontBuild out;
   out.pixels = pixels;
   atlas.Clear();
+  // The picture is only as tall as its glyphs: 512 x 1125 at the usual size, not 512 x 2048,
+  // which is 1.9 MB less to clear, build and upload at every start.
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606,
                                    0x2713, 0x2717, 0x2764, 0x2764, 0};
@@ -429,6 +432,7 @@ void UiPainter::ensure_font(const Viewport& vp) {
   if (backend_ && backend_started_) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    clamped_font_texture_ = 0;  // the new texture may reuse the old one's name
   }
 }
 
@@ -443,6 +447,17 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   ImGui_ImplOpenGL3_NewFrame();
   backend_started_ = true;
+  // The backend's font texture repeats at its edges, every other picture here is clamped: one
+  // sampling mode for all of them lets a software rasteriser build one program for the UI
+  // instead of two. Glyphs sit inside a padded atlas, so the edges never show.
+  if (const auto font_texture =
+          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID));
+      font_texture != 0 && font_texture != clamped_font_texture_) {
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    clamped_font_texture_ = font_texture;
+  }
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   dl.PushClipRect({static_cast<float>(vp.x), static_cast<float>(vp.y)},

@@ -113,7 +113,8 @@ class UiPainter {
   bool fallback_font_ = false;
   bool font_failure_logged_ = false;
   std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
-  unsigned shadow_texture_ = 0;  // the blurred box soft shadows are cut from
+  unsigned shadow_texture_ = 0;        // the blurred box soft shadows are cut from
+  unsigned clamped_font_texture_ = 0;  // the font texture whose edges were set to clamp
   const DebugOverlay* overlay_ = nullptr;
   const FrameReadout* readout_ = nullptr;
 };

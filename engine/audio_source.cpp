@@ -1,5 +1,7 @@
 #include "engine/audio_source.h"
 
+#include <system_error>
+
 #include "engine/object.h"
 #include "engine/standard_clips.h"
 #include "engine/world.h"
@@ -7,11 +9,25 @@
 namespace engine {
 
 Audio::Audio(World& world) : Service(world), mixer_(AudioClip::kSampleRate, &world.log()) {
-  clips_ = make_standard_clips();
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads to spare: made on first use.
+  synthesizing_ = std::async(std::launch::deferred, make_standard_clips);
+#else
+  try {
+    synthesizing_ = std::async(std::launch::async, make_standard_clips);
+  } catch (const std::system_error&) {
+    synthesizing_ = std::async(std::launch::deferred, make_standard_clips);
+  }
+#endif
+}
+
+ClipLibrary& Audio::clips() {
+  if (synthesizing_.valid()) clips_ = synthesizing_.get();
+  return clips_;
 }
 
 std::shared_ptr<const AudioClip> Audio::clip(const std::string& name) {
-  auto c = clips_.get(name);
+  auto c = clips().get(name);
   if (!c) world().log().write("audio: no clip named " + name);
   return c;
 }

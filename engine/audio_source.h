@@ -2,6 +2,7 @@
 // Sound in the scene: the world's Audio service holds the mixer and the synthesized clips; an
 // AudioSource component plays them, once at a volume or looping as its own clip.
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -15,15 +16,17 @@ namespace engine {
 
 class Audio : public Service {
  public:
-  // Synthesizes the standard clips (a few milliseconds) on first use of the service.
+  // Starts synthesizing the standard clips (about 10 ms) on a worker; the first look at them
+  // waits for the rest. A window's start opens the display and GL meanwhile.
   explicit Audio(World& world);
   Mixer& mixer() { return mixer_; }
-  ClipLibrary& clips() { return clips_; }
+  ClipLibrary& clips();
   // The clip of that name, or null (logged once per name) when there is none.
   std::shared_ptr<const AudioClip> clip(const std::string& name);
 
  private:
   Mixer mixer_;
+  std::future<ClipLibrary> synthesizing_;
   ClipLibrary clips_;
 };
 

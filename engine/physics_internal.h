@@ -174,10 +174,20 @@ struct PhysicsWorld::Impl {
   bool accepts(const detail::ColliderSlot& s, std::uint32_t layer_mask, bool triggers) const;
   void warn_once(const char* what);
 
+  // Bullet's own pools hold 4096 contact manifolds and 4096 pair algorithms, 4.5 MB written
+  // through when a world is made (every scene load); a whole game's play needs a handful at a
+  // time. Past the pool, Bullet takes memory from the heap.
+  static btDefaultCollisionConstructionInfo small_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   World& world;
   // Declared before the Bullet world, which keeps a pointer to it.
   std::unique_ptr<btOverlapFilterCallback> pair_filter;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{small_pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -640,6 +641,26 @@ TEST_F(Physics, FreezingEveryAxisStopsAFallingBodyDead) {
   run_for(1.0);
   EXPECT_EQ(b->position(), held);
   EXPECT_EQ(body(*b).velocity(), glm::vec3(0));
+}
+
+// More bodies touching at once than the contact pools hold: the rest take memory of their own
+// and rest on the floor all the same.
+TEST_F(Physics, MoreContactsThanThePoolsHoldStillCollide) {
+  std::vector<Object*> balls;
+  build([&](Scene& s) {
+    floor(s);
+    for (int x = 0; x < 20; ++x)
+      for (int z = 0; z < 20; ++z)
+        balls.push_back(&ball(s, "ball", {x - 9.5f, 0.4f, z - 9.5f}, true));
+  });
+  run_for(1.0);
+  int not_resting = 0;
+  float lowest = 1.0f;
+  for (Object* b : balls) {
+    if (std::abs(b->position().y - 0.25f) > 0.05f) ++not_resting;
+    lowest = std::min(lowest, b->position().y);
+  }
+  EXPECT_EQ(not_resting, 0) << "the lowest ball's centre is at y = " << lowest;
 }
 
 struct UprightCase {
