@@ -135,8 +135,7 @@ struct Shell::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<AudioOut> audio;
-  bool audio_tried = false;
-  bool first_shown = false;  // the first frame has been swapped in
+  bool first_shown = false;  // the first frame has been swapped in: sound and network may start
   AdaptiveQuality quality;
   FrameHistory history;
   std::uint64_t last_swap = 0;
@@ -552,14 +551,13 @@ bool Shell::step() {
   }
   SDL_GL_SwapWindow(impl_->window);
   frame_shown();
-  if (!impl_->audio_tried && options_.mixer) {
-    impl_->audio_tried = true;
-    impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
-    impl_->audio->open(options_.audio_driver);
-  }
-  // After the sound device, whose drivers load libraries too: the two would take turns.
   if (!impl_->first_shown) {
     impl_->first_shown = true;
+    if (options_.mixer) {
+      impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
+      impl_->audio->open(options_.audio_driver);
+    }
+    // After the sound device, whose drivers load libraries too: the two would take turns.
     world_.service<engine::Web>().hold_start(false);
   }
 #ifndef __EMSCRIPTEN__
