@@ -135,7 +135,7 @@ struct Shell::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<AudioOut> audio;
-  bool first_shown = false;  // the first frame has been swapped in: sound and network may start
+  bool first_shown = false;  // the first frame is swapped in: sound, pads and network may start
   AdaptiveQuality quality;
   FrameHistory history;
   std::uint64_t last_swap = 0;
@@ -186,8 +186,6 @@ bool Shell::open() {
     return false;
   }
   impl_->video = true;
-  // Gamepads are a bonus: a machine without them (or without udev) still plays.
-  impl_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
 #ifdef __EMSCRIPTEN__
   // WebGL 2, which is OpenGL ES 3.0.
@@ -238,8 +236,8 @@ bool Shell::open() {
   // The emulated Android device's notice and share screen show from now on.
   world_.service<AndroidOverlay>();
 
-  // The sound device opens after the first frame is shown (see step()): looking for one that is
-  // not there costs time a player would spend looking at an empty window.
+  // The sound device and the gamepads start after the first frame is shown (see step()):
+  // looking for devices costs time a player would spend looking at an empty window.
   last_counter_ = SDL_GetPerformanceCounter();
   impl_->last_swap = 0;
   return true;
@@ -553,6 +551,9 @@ bool Shell::step() {
   frame_shown();
   if (!impl_->first_shown) {
     impl_->first_shown = true;
+    // Gamepads are a bonus: a machine without them (or without udev) still plays. Pads already
+    // plugged in arrive as added devices with the next events.
+    impl_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (options_.mixer) {
       impl_->audio = std::make_unique<AudioOut>(*options_.mixer, world_.log());
       impl_->audio->open(options_.audio_driver);
