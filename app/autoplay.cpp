@@ -10,7 +10,7 @@
 #include "app/headless_runner.h"
 #include "engine/settings.h"
 #include "engine/world.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
-#include "story/process_state.h"
 
 namespace content {
 

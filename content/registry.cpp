@@ -6,7 +6,7 @@
 #include "content/ads_test_scene.h"
 #include "content/driver_test_scene.h"
 #include "content/frontend/front_end_scenes.h"
-#include "content/house/level_table.h"
+#include "content/house/catalogue/level_table.h"
 #include "content/house/main_scene.h"
 #include "content/level_route.h"
 #include "content/nav_graph.h"

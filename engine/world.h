@@ -176,7 +176,7 @@ class World {
   // ---- Process-wide values: the fields the game keeps for the whole run of the app (statics, in
   // its design). One record of type T, made on first use and owned by this world, so a new World
   // starts from the values of a fresh process. The game keeps every such field in one record
-  // (story/process_state.h); asking for a second type is a broken invariant and aborts. The
+  // (progress/process_state.h); asking for a second type is a broken invariant and aborts. The
   // record outlives every scene, so hooks that run while the world tears down may still use it.
   template <class T>
   T& process_record() {

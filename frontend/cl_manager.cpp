@@ -3,7 +3,7 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 void CLManager::on_start() {
   engine::Settings& settings = world().settings();

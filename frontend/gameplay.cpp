@@ -8,9 +8,9 @@
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "progress/process_state.h"
+#include "progress/progress_store.h"
 #include "services/ads_manager.h"
-#include "story/process_state.h"
-#include "story/progress_store.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The character shop of "InAppPurchase": the three characters shown one at a time on a stage,
 // the camera gliding to the pose of the one shown, prices in coins, unlocks by story progress,
 // 100 free coins for a watched rewarded video, and play on to the level selection. The index of
-// the character shown is the process-wide gameplay.count (story/process_state.h), which the
+// the character shown is the process-wide gameplay.count (progress/process_state.h), which the
 // house scene reads to pick its character.
 //
 // Items: 0 is free; 1 costs 1200 coins ("car1"), or is usable once stored "Level" is above 3;
@@ -22,7 +22,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 namespace engine {
 class AudioSource;

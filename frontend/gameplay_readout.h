@@ -1,5 +1,5 @@
 #pragma once
-// Publishes gameplay.count (story/process_state.h) to the automation driver's `state` line as
+// Publishes gameplay.count (progress/process_state.h) to the automation driver's `state` line as
 // "gameplayCount", read afresh at each `state`.
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "frontend/loadin_bar_main_menu.h"
 
 #include "engine/world.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/settings.h"
 #include "engine/world.h"
 #include "frontend/loadin_bar_main_menu.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 void PrivacyPolicy::on_created() {
   if (ProgressStore::read(world().settings(), kPrivacyPolicyKey) == 1) pass_gate();

@@ -3,7 +3,7 @@
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/world.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 bool SoundToggle::sound_on(engine::World& world) {
   return ProgressStore::read(world.settings(), kSoundKey) != 0;

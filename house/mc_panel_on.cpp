@@ -1,8 +1,8 @@
 #include "house/mc_panel_on.h"
 
 #include "engine/world.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
-#include "story/process_state.h"
 
 namespace {
 constexpr const char* kDelayToMcOn = "delay_to_MC_On";

@@ -1,6 +1,6 @@
 #include "player/active_object.h"
 
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 void ActiveObject::on_start() {
   for (const auto& p : players)

@@ -1,7 +1,7 @@
 #include "player/in_app_purchase_controller.h"
 
 #include "player/vehicle_camera.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "player/in_app_single_player_controller.h"
 
 #include "engine/object.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 void InAppSinglePlayerController::on_start() {
   const std::shared_ptr<engine::Material>* materials[3] = {&firstChoice, &SecondChoice,

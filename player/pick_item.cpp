@@ -2,7 +2,7 @@
 
 #include "engine/collider.h"
 #include "player/player_movement.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 void pickItem::on_trigger_enter(engine::Collider& other) {
   engine::Object& body = other.object();

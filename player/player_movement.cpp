@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/world.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "player/take_passenger.h"
 
 #include "engine/collider.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

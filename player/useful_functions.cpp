@@ -5,7 +5,7 @@
 #include "platform/pathmover/path_mover.h"
 #include "player/ikscript.h"
 #include "player/in_app_purchase_controller.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

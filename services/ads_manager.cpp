@@ -8,8 +8,8 @@
 #include "platform/android/android_bridge.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/app_open_manager.h"
-#include "story/process_state.h"
 
 namespace {
 

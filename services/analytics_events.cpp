@@ -4,7 +4,7 @@
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
 #include "platform/platform_services.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/world.h"
 #include "platform/ads/ad_mediation.h"
 #include "platform/platform_services.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace {
 

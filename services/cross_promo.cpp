@@ -8,10 +8,10 @@
 #include "engine/world.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/adsids.h"
 #include "services/json_helper.h"
 #include "services/store_links.h"
-#include "story/process_state.h"
 
 void CrossPromo::on_created() {
   auto& ins = ProcessState::of(world()).CrossPromo.ins;

@@ -9,8 +9,8 @@
 #include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/net/link_opener.h"
+#include "progress/process_state.h"
 #include "services/cross_promo.h"
-#include "story/process_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/settings.h"
 #include "engine/world.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 void CLProgress::updateLevel(const std::string& key, int32_t currentLevel) {
   const int32_t value = saturating_add(currentLevel, 1);

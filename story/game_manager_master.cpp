@@ -4,13 +4,13 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "progress/process_state.h"
+#include "progress/progress_store.h"
 #include "services/ads_manager.h"
 #include "services/analytics_events.h"
 #include "story/cl_progress.h"
 #include "story/cutscene_manager.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
-#include "story/progress_store.h"
 
 namespace {
 

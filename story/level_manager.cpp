@@ -7,9 +7,9 @@
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/world.h"
+#include "progress/process_state.h"
 #include "story/character_choice.h"
 #include "story/game_manager_master.h"
-#include "story/process_state.h"
 
 namespace {
 

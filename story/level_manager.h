@@ -16,8 +16,8 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
+#include "progress/progress_store.h"
 #include "story/enter_into_trigger.h"
-#include "story/progress_store.h"
 
 class LevelManager : public engine::Component, public EnterIntoTrigger {
  public:

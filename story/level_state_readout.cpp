@@ -2,7 +2,7 @@
 
 #include "engine/world.h"
 #include "platform/automation.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 void publish_level_state(engine::World& world) {
   world.service<platform::Automation>().provide_state(platform::Automation::kLevelState, [&world] {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/world.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 
 void LevelTimer::begin() {
   if (begun_) return;

@@ -10,7 +10,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 class LevelManager;
 

@@ -1,6 +1,6 @@
 #include "story/rating_prompt.h"
 
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 void RatingPrompt::on_enable() {
   auto& run = ProcessState::of(world()).RatingPrompt;

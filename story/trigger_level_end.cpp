@@ -2,8 +2,8 @@
 
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 
 void TriggerLevelEnd::on_created() {
   EnterIntoTrigger* face = object().get_component_in_parent<EnterIntoTrigger>();

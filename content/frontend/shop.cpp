@@ -19,8 +19,8 @@
 #include <string>
 
 #include "content/frontend/front_end_scenes.h"
-#include "content/house/character_controller.h"
-#include "content/house/characters.h"
+#include "content/house/characters/character_controller.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_kit.h"
 #include "content/house/palette.h"
 #include "content/pictures.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"

@@ -1,9 +1,9 @@
 #include "content/house/main_scene.h"
 
+#include "content/house/catalogue/quest_kit.h"
 #include "content/house/house_parts.h"
 #include "content/house/house_scene.h"
 #include "content/house/nav.h"
-#include "content/house/quest_kit.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "frontend/gameplay_readout.h"

@@ -21,7 +21,7 @@
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/automation.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 #include "support/loopback.h"
 #include "support/world_fixture.h"
 

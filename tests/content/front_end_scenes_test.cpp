@@ -23,6 +23,7 @@
 #include "frontend/loadin_bar_main_menu.h"
 #include "frontend/mainmenu.h"
 #include "frontend/privacy_policy.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "services/analy_iap.h"
 #include "services/app_open_manager.h"
@@ -33,7 +34,6 @@
 #include "services/init_with_default.h"
 #include "services/sharetext.h"
 #include "story/game_manager_master.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <gmock/gmock.h>
 
 #include "app/scene_view.h"
-#include "content/house/character_controller.h"
-#include "content/house/characters.h"
+#include "content/house/characters/character_controller.h"
+#include "content/house/characters/characters.h"
+#include "content/house/characters/walking_friend.h"
 #include "content/house/main_scene.h"
-#include "content/house/walking_friend.h"
 #include "content/registry.h"
 #include "engine/animation.h"
 #include "engine/hinge_joint.h"
@@ -26,9 +26,9 @@
 #include "platform/ads/fake_ads.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "app/autoplayer.h"
-#include "content/house/door_swing.h"
+#include "content/house/catalogue/level_table.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 #include "content/house/main_scene.h"
+#include "content/house/rooms/door_swing.h"
 #include "content/registry.h"
 #include "engine/animation.h"
 #include "engine/collider.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/main_scene.h"
 #include "content/registry.h"
 #include "engine/settings.h"

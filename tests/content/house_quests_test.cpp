@@ -11,7 +11,7 @@
 
 #include "app/autoplayer.h"
 #include "app/scene_view.h"
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/main_scene.h"
 #include "content/registry.h"
 #include "engine/animation.h"
@@ -26,8 +26,8 @@
 #include "player/ikscript.h"
 #include "player/player_movement.h"
 #include "player/useful_functions.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gmock/gmock.h>
 
-#include "content/house/character_controller.h"
-#include "content/house/level_table.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/character_controller.h"
 #include "content/house/main_scene.h"
 #include "content/nav_graph.h"
 #include "content/registry.h"
@@ -25,13 +25,13 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "player/in_app_purchase_controller.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "story/cl_progress.h"
 #include "story/cutscene_manager.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
-#include "story/process_state.h"
 #include "story/rating_prompt.h"
 #include "support/world_fixture.h"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/main_scene.h"
 #include "engine/mixer.h"
 #include "engine/world.h"
 #include "platform/joystick/cross_platform_input.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 #include "support/window_child.h"
 
 namespace {

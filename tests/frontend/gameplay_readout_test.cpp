@@ -5,7 +5,7 @@
 #include "engine/world.h"
 #include "frontend/gameplay_readout.h"
 #include "platform/automation.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 TEST(GameplayReadout, PublishesTheIndexAsItIsAtEachReading) {
   engine::World world;

@@ -19,8 +19,8 @@
 #include "platform/ads/fake_ads.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/ads_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "frontend/loadin_bar_main_menu.h"
 #include "frontend/loadingscene.h"
 #include "frontend/privacy_policy.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "player/in_app_purchase_controller.h"
 #include "player/in_app_single_player_controller.h"
 #include "player/vehicle_camera.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

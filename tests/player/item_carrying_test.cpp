@@ -21,8 +21,8 @@
 #include "engine/world.h"
 #include "player/pick_item.h"
 #include "player/player_movement.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "player/pet_controller.h"
 #include "player/take_passenger.h"
 #include "player/useful_functions.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

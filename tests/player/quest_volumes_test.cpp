@@ -21,9 +21,9 @@
 #include "player/in_app_purchase_controller.h"
 #include "player/player_movement.h"
 #include "player/useful_functions.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
 #include "story/next_particles.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/app_open_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -28,8 +28,8 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/process_state.h"
 #include "services/cross_promotion_ad.h"
-#include "story/process_state.h"
 #include "support/loopback.h"
 #include "support/world_fixture.h"
 

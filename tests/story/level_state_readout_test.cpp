@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "platform/automation.h"
+#include "progress/process_state.h"
 #include "story/level_state_readout.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/settings.h"
+#include "progress/progress_store.h"
 #include "story/cl_progress.h"
-#include "story/progress_store.h"
 #include "support/world_fixture.h"
 
 using testing::ElementsAre;

@@ -14,8 +14,8 @@
 #include "engine/render.h"
 #include "engine/rigid_body.h"
 #include "engine/world.h"
+#include "progress/process_state.h"
 #include "story/level_manager.h"
-#include "story/process_state.h"
 #include "support/world_fixture.h"
 
 namespace zone_testing {

@@ -1,9 +1,9 @@
 // Level 1, the book: from the front door to the lounge's shelf, where one book stands pulled
 // out; taking it is the whole quest.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

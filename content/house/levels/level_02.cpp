@@ -1,9 +1,9 @@
 // Level 2, cooking with the sister: the pan from the kitchen shelf onto the oven, then the
 // "make" button cooks a stew in it.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,9 +1,9 @@
 // Level 3, the pet's food: from the lawn to the kitchen's bowl and back out to the dog, who sits
 // by his kennel; the bowl goes down in front of him.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

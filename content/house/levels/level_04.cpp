@@ -1,9 +1,9 @@
 // Level 4, the knife: from the lounge to the kitchen counter and out of the front door to the
 // neighbour, who waits on the path with her hands out.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,9 +1,9 @@
 // Level 5, the oven fire: the oven burns from the start; from the kitchen to the extinguisher on
 // the corridor wall and back, where spraying it at the fire puts it out.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,10 +1,10 @@
 // Level 6, the table cloth: from the laundry out to the lawn table, where a dirty cloth lies in
 // place of the clean cover, and back to the washer, which runs once the cloth is in.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 #include "engine/render.h"
 
 namespace content::house {

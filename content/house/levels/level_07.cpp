@@ -1,9 +1,9 @@
 // Level 7, pasta for the nephew and niece: from the lounge to the kitchen shelf's pan, onto the
 // oven, then the "make" button cooks the pasta in it.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,10 +1,10 @@
 // Level 8, food for the children: from their room to the bowl on the kitchen counter and back to
 // the little table where the nephew and niece wait.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,9 +1,9 @@
 // Level 9, the cheese: from the corridor to the kitchen counter and out of the front door to
 // the neighbour.
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

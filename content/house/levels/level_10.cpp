@@ -3,9 +3,9 @@
 // steps up the pitch, and dribbling it into the goal wins. The ball is a real rolling body that
 // the character pushes by walking into it; the goal mouth reports every time the ball rolls in.
 
+#include "content/house/catalogue/level_table.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 #include "engine/collider.h"
 #include "engine/rigid_body.h"
 #include "player/detect_ball.h"

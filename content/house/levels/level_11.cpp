@@ -8,18 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "content/house/characters.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/quest_kit.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
 #include "engine/animation.h"
 #include "engine/animation_controller.h"
 #include "engine/world.h"
 #include "platform/pathmover/path_mover.h"
 #include "player/ikscript.h"
 #include "player/useful_functions.h"
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 namespace content::house {
 

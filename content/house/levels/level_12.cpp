@@ -2,10 +2,10 @@
 // snowman's place; the head lies on the lawn towards the house and the cap by the garden. Take
 // the head and put it on, then the cap, which only comes loose once the head is on.
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/quest_kit.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
 #include "engine/collider.h"
 #include "player/useful_functions.h"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "content/house/carried_things.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/quest_kit.h"
+#include "content/house/characters/carried_things.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
 #include "engine/animation.h"
 #include "engine/animation_controller.h"
 #include "engine/render_pose.h"

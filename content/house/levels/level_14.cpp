@@ -3,10 +3,10 @@
 // the floor, go up on the south wall, the wreath first: the star only comes loose once the wreath
 // is up. Hanging the star wins.
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/quest_kit.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
 #include "engine/collider.h"
 #include "player/player_movement.h"
 #include "player/useful_functions.h"

@@ -1,9 +1,9 @@
 // Level 15, the niece locked in: from the corridor by her door out to the garden, where the key
 // lies. Taking it wakes the zone at her door and the first marker of a trail back to the house.
 
+#include "content/house/catalogue/level_table.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -2,10 +2,10 @@
 // walks up from the street meanwhile and waits on the step before the porch. Taking the diamond
 // wakes the zone in front of her.
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/walking_friend.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/walking_friend.h"
 #include "platform/pathmover/path_mover.h"
 
 namespace content::house {

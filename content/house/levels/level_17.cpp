@@ -2,10 +2,10 @@
 // sun. The umbrella stands open on the patio; taking it wakes the spot beside the snowman, and
 // holding it over him there for two seconds wins.
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/quest_kit.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/quest_kit.h"
 #include "engine/collider.h"
 #include "engine/render.h"
 

@@ -1,4 +1,4 @@
-#include "content/house/character_controller.h"
+#include "content/house/characters/character_controller.h"
 
 #include <string>
 #include <vector>

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "content/house/door_swing.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
+#include "content/house/rooms/door_swing.h"
 #include "content/ui_kit.h"
 #include "engine/animation.h"
 #include "engine/collider.h"

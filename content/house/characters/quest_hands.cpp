@@ -3,9 +3,9 @@
 // parts, the decorations, the cake) sits in front of the chest; the bowl and the umbrella are in
 // the hand that carries the things of the first levels, below the model's "Hands".
 
-#include "content/house/carried_things.h"
-#include "content/house/character_rig.h"
-#include "content/house/quest_kit.h"
+#include "content/house/catalogue/quest_kit.h"
+#include "content/house/characters/carried_things.h"
+#include "content/house/characters/character_rig.h"
 #include "engine/animation.h"
 #include "engine/world.h"
 #include "player/ikscript.h"

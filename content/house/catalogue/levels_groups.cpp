@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/levels_parts.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/levels_parts.h"
 #include "engine/render.h"
 #include "house/rotate.h"
 #include "house/rotate_around_object.h"

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/levels_parts.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/levels_parts.h"
 #include "engine/render.h"
 #include "story/cutscene_manager.h"
 #include "story/game_manager_master.h"

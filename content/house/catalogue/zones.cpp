@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "content/house/catalogue/level_table.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
-#include "content/house/level_table.h"
 #include "engine/collider.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "player/pick_item.h"
+#include "progress/progress_store.h"
 #include "story/level_manager.h"
 #include "story/next_particles.h"
 #include "story/objectonoff.h"
-#include "story/progress_store.h"
 #include "story/trigger_level_end.h"
 
 namespace content::house {

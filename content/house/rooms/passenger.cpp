@@ -3,9 +3,9 @@
 // again by itself; arriving in a vehicle would take them on board behind a fade to black and
 // show the way to where they are going.
 
+#include "content/house/catalogue/level_table.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
-#include "content/house/level_table.h"
 #include "content/ui_kit.h"
 #include "engine/collider.h"
 #include "engine/routine.h"

@@ -1,8 +1,8 @@
-#include "content/house/carried_things.h"
+#include "content/house/characters/carried_things.h"
 
 #include <cmath>
 
-#include "content/house/character_rig.h"
+#include "content/house/characters/character_rig.h"
 #include "content/house/house_kit.h"
 #include "engine/render.h"
 #include "player/player_movement.h"

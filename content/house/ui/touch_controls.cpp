@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
 #include "content/ui_kit.h"

@@ -1,9 +1,9 @@
 // Props the level entries share.
 
-#include "content/house/carried_things.h"
-#include "content/house/characters.h"
+#include "content/house/catalogue/level_table.h"
+#include "content/house/characters/carried_things.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_kit.h"
-#include "content/house/level_table.h"
 
 namespace content::house {
 

@@ -1,4 +1,4 @@
-#include "story/process_state.h"
+#include "progress/process_state.h"
 
 #include "engine/world.h"
 

@@ -1,10 +1,10 @@
-#include "content/house/character_rig.h"
+#include "content/house/characters/character_rig.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "content/house/character_controller.h"
+#include "content/house/characters/character_controller.h"
 #include "engine/render.h"
 
 namespace content::house {

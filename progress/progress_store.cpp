@@ -1,4 +1,4 @@
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 #include <limits>
 

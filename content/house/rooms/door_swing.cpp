@@ -1,4 +1,4 @@
-#include "content/house/door_swing.h"
+#include "content/house/rooms/door_swing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "story/process_state.h"
+#include "progress/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "content/house/level_table.h"
+#include "content/house/catalogue/level_table.h"
 
 #include <utility>
 

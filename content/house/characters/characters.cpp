@@ -5,13 +5,13 @@
 // character's PlayerMovement and the held copies in its right hand (its buttons and the level
 // catalogue are wired by the controls and the levels).
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 
 #include <string>
 
-#include "content/house/carried_things.h"
-#include "content/house/character_controller.h"
-#include "content/house/character_rig.h"
+#include "content/house/characters/carried_things.h"
+#include "content/house/characters/character_controller.h"
+#include "content/house/characters/character_rig.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Flags about the level being played. They live outside every scene, in the process state
-// (story/process_state.h): the house scene is rebuilt for each level, but these keep their
+// (progress/process_state.h): the house scene is rebuilt for each level, but these keep their
 // values for the whole run of the app, so the failure panels keep alternating across restarts
 // and levels. Reach them as `ProcessState::of(world).LevelState`.
 

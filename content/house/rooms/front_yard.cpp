@@ -1,7 +1,7 @@
 // The front of the house: the front door at the end of the corridor, the porch where the
 // neighbour calls, a doormat in the chosen character's colours, and flower beds by the path.
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/house_kit.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"

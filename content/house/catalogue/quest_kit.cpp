@@ -1,4 +1,4 @@
-#include "content/house/quest_kit.h"
+#include "content/house/catalogue/quest_kit.h"
 
 #include <algorithm>
 #include <cmath>

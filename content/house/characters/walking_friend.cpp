@@ -1,6 +1,6 @@
-#include "content/house/walking_friend.h"
+#include "content/house/characters/walking_friend.h"
 
-#include "content/house/characters.h"
+#include "content/house/characters/characters.h"
 #include "content/house/palette.h"
 #include "engine/animation.h"
 #include "house/friend_controller.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "content/house/catalogue/level_table.h"
+#include "content/house/catalogue/levels_parts.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
-#include "content/house/level_table.h"
-#include "content/house/levels_parts.h"
 #include "engine/audio_source.h"
 #include "engine/collider.h"
 #include "engine/render.h"
@@ -16,11 +16,11 @@
 #include "engine/world.h"
 #include "player/player_movement.h"
 #include "player/useful_functions.h"
+#include "progress/process_state.h"
+#include "progress/progress_store.h"
 #include "story/game_manager_master.h"
 #include "story/level_manager.h"
 #include "story/level_timer.h"
-#include "story/process_state.h"
-#include "story/progress_store.h"
 
 namespace content::house {
 

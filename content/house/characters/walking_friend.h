@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "content/house/character_controller.h"
+#include "content/house/characters/character_controller.h"
 #include "engine/animation_controller.h"
 #include "engine/object.h"
 

@@ -13,7 +13,7 @@
 
 #include "content/house/house_scene.h"
 #include "content/level_route.h"
-#include "story/progress_store.h"
+#include "progress/progress_store.h"
 
 namespace content::house {
 

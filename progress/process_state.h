@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "engine/ref.h"
-#include "story/level_state.h"
+#include "progress/level_state.h"
 
 namespace engine {
 class World;
