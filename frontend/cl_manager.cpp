@@ -8,6 +8,10 @@
 void CLManager::on_start() {
   engine::Settings& settings = world().settings();
   level = settings.get_int(levelKey, kLevelKey.fallback);
+  // A "SavedQuest" below 0 locks even level 1: say why the screen opens nothing.
+  const std::string odd =
+      ProgressStore::out_of_range_line(settings, "level selection", kLevelCount);
+  if (!odd.empty()) log(odd);
   engine::Object* buttons = container.get();
   if (!buttons) return;
   const auto& children = buttons->children();

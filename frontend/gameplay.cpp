@@ -63,6 +63,7 @@ void gameplay::on_created() {
 void gameplay::on_start() {
   engine::Settings& settings = world().settings();
   levelId = ProgressStore::read(settings, kLevelKey);
+  reached = std::max(levelId, ProgressStore::read(settings, kSavedQuestKey));
   if (cam && pos2) journeyLength = glm::distance(cam->position(), pos2->position());
   startTime = static_cast<float>(world().time().time);
   world().set_time_scale(1);
@@ -124,7 +125,7 @@ void gameplay::on_frame() {
 }
 
 void gameplay::unlock_step(int32_t threshold, const char* text) {
-  if (levelId > threshold) {
+  if (reached > threshold) {
     if (showing(UnlockPanel)) {
       set_active(UnlockPanel, false);
       // Owned from the shop's next start on; this visit goes on reading purchasedcar1/2.

@@ -147,6 +147,10 @@ class gameplay : public engine::Component {
 
   engine::Ref<engine::AudioSource> audio;
   std::shared_ptr<const engine::AudioClip> defaultClip;
+  // How far the player has come, for the unlocks by progress: the higher of levelId and the
+  // stored "SavedQuest", read when the shop started. "Level" alone is the level chosen last, so
+  // a replay of an early level would lock a character the story had already given.
+  int32_t reached = 0;
   // The item shown and the one just hidden; p always equals count within a visit.
   int32_t p = 0;
   int32_t q = 0;

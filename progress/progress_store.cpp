@@ -30,6 +30,22 @@ int32_t ProgressStore::pay_free_coins(engine::Settings& settings) {
   return add_to_total_score(settings, kFreeCoins);
 }
 
+std::string ProgressStore::out_of_range_line(const engine::Settings& settings,
+                                             const std::string& who, int32_t level_max) {
+  std::string named;
+  int count = 0;
+  const auto check = [&](const StoredKey& key, int32_t max) {
+    const int32_t v = read(settings, key);
+    if (v >= 0 && v <= max) return;
+    named += std::string(count++ ? " and " : "") + "\"" + key.name + "\" " + std::to_string(v) +
+             " (0 to " + std::to_string(max) + ")";
+  };
+  check(kLevelKey, level_max);
+  check(kSavedQuestKey, kLevelCount);
+  if (count == 0) return {};
+  return who + ": stored " + named + (count == 1 ? " is" : " are") + " outside what it can set up";
+}
+
 void ProgressStore::reset(engine::Settings& settings) {
   settings.delete_all();
 }

@@ -65,6 +65,14 @@ class ProgressStore {
   static constexpr int32_t kFreeCoins = 100;
   static int32_t pay_free_coins(engine::Settings& settings);
 
+  // The stored values are never validated, so a hand-edited or damaged store can hold a "Level"
+  // or "SavedQuest" the game never writes. One line naming each of the two that lies outside
+  // what the reader can set up ("Level" up to `level_max`, "SavedQuest" up to kLevelCount, both
+  // from 0), after `who`: e.g. `house: stored "Level" 2147483647 (0 to 16) is outside what it
+  // can set up`. Empty when both are in range.
+  static std::string out_of_range_line(const engine::Settings& settings, const std::string& who,
+                                       int32_t level_max);
+
   // Deletes every key; afterwards each reads its fallback: progress starts again at level 1, the
   // privacy policy is asked again and the sound is on.
   static void reset(engine::Settings& settings);

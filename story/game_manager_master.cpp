@@ -45,7 +45,10 @@ void GameManagerMaster::on_start() {
   world().set_time_scale(1);
   const int32_t stored = ProgressStore::read(world().settings(), kLevelKey);
   levelId = saturating_add(stored, 1);
-  // Past the last level, or nonsense: nothing to play.
+  // Past the last level, or nonsense: nothing to play, and the player would see only the house.
+  const std::string odd =
+      ProgressStore::out_of_range_line(world().settings(), "house", kLevelCount - 1);
+  if (!odd.empty()) log(odd);
   if (stored < 0 || stored >= kLevelCount) return;
   LevelState& state = ProcessState::of(world()).LevelState;
   state.makeArrowNeeded();

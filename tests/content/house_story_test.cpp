@@ -98,6 +98,25 @@ class HouseStory : public testing_support::WorldFixture {
 // ---------------------------------------------------------------------------------------------
 // Wiring
 
+// A stored "Level" the story has no level for builds the house with nothing set up (no
+// arithmetic on it may overflow while the house is built) and says so once.
+TEST_F(HouseStory, AStoredLevelOutsideTheStoryIsSaidOnceAndSetsUpNothing) {
+  for (const int32_t index : {17, -1, 2147483647, -2147483647 - 1}) {
+    SCOPED_TRACE(index);
+    world.settings().delete_all();
+    world.settings().set_int("Level", index);
+    const std::size_t from = world.log().size();
+    world.load_scene_now(content::kMainScene);
+    run_for(7);
+    EXPECT_FALSE(active("start"));
+    int said = 0;
+    for (const auto& l : world.log().since(from))
+      said += l == "house: stored \"Level\" " + std::to_string(index) +
+                       " (0 to 16) is outside what it can set up";
+    EXPECT_EQ(said, 1);
+  }
+}
+
 TEST_F(HouseStory, EveryReferenceOfTheStoryPointsIntoTheScene) {
   world.settings().set_int("Level", 0);
   world.load_scene_now(content::kMainScene);

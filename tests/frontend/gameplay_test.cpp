@@ -182,6 +182,7 @@ struct BrowseCase {
   const char* name;
   int level, car1, car2;
   ItemView item1, item2;
+  int saved_quest = 0;
 };
 
 const char* const k4th = "Auto Unlocked after 4th Level";
@@ -191,7 +192,7 @@ class ShopBrowse : public Shop, public ::testing::WithParamInterface<BrowseCase>
 
 TEST_P(ShopBrowse, NextShowsEachItemAsProgressAndOwnershipSay) {
   const BrowseCase& c = GetParam();
-  open({{"Level", c.level}, {"car1", c.car1}, {"car2", c.car2}});
+  open({{"Level", c.level}, {"SavedQuest", c.saved_quest}, {"car1", c.car1}, {"car2", c.car2}});
   const ItemView* views[2] = {&c.item1, &c.item2};
   const float ratings[2] = {0.7f, 1.0f};
   const char* names[2] = {"SecondChoice", "ThirdChoice"};
@@ -228,6 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowseCase{"Level3StillLocked", 3, 0, 0, kLocked1, kLocked2},
                       BrowseCase{"Level4UnlocksTheSecond", 4, 0, 0, kByLevel1, kLocked2},
                       BrowseCase{"Level7UnlocksBoth", 7, 0, 0, kByLevel1, kByLevel2},
+                      // A replay of level 1 after level 10 was won: "Level" 0, progress kept.
+                      BrowseCase{"AReplayKeepsWhatProgressGave", 0, 0, 0, kByLevel1, kByLevel2, 10},
+                      BrowseCase{"ProgressIsTheHigherOfTheTwo", 7, 0, 0, kByLevel1, kByLevel2, 4},
                       BrowseCase{"SecondBought", 0, 1, 0, kOwned, kLocked2},
                       BrowseCase{"ThirdBought", 0, 0, 1, kLocked1, kOwned},
                       BrowseCase{"AFlagOtherThanOneIsNotOwned", 0, 2, -1, kLocked1, kLocked2}),

@@ -80,6 +80,39 @@ TEST_F(LevelSelection, UnlockedLevelsShowTheirIconsAndLockedOnesTheLock) {
   }
 }
 
+// Stored values are never validated; one that the screen cannot use is said in one line, and a
+// "SavedQuest" below 0 (every level locked) is no longer a silent dead end.
+TEST_F(LevelSelection, ProgressOutsideWhatItCanOpenIsSaidInOneLine) {
+  struct Case {
+    int level, saved;
+    const char* line;  // empty: none
+  };
+  const Case cases[] = {
+      {17, 17, ""},
+      {0, -1, "level selection: stored \"SavedQuest\" -1 (0 to 17) is outside what it can set up"},
+      {2147483647, 3,
+       "level selection: stored \"Level\" 2147483647 (0 to 17) is outside what it can set up"},
+      {-2147483647 - 1, 2147483647,
+       "level selection: stored \"Level\" -2147483648 (0 to 17) and \"SavedQuest\" 2147483647 "
+       "(0 to 17) are outside what it can set up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    world.settings().set_int("Level", c.level);
+    world.settings().set_int("SavedQuest", c.saved);
+    const std::size_t from = world.log().size();
+    open();
+    std::vector<std::string> said;
+    for (const auto& l : world.log().since(from))
+      if (l.rfind("level selection:", 0) == 0) said.push_back(l);
+    if (*c.line) {
+      EXPECT_EQ(said, std::vector<std::string>{c.line});
+    } else {
+      EXPECT_TRUE(said.empty());
+    }
+  }
+}
+
 // Both tests are inclusive: "SavedQuest" >= the level and totalLevels >= the level.
 TEST_F(LevelSelection, SetLevelStartsOnlyAnUnlockedLevelWithinTheTotal) {
   struct Case {

@@ -288,8 +288,9 @@ void build_zones(HouseScene& hs) {
     hs.scene.world().log().write("house: no level catalogue for the zones");
     return;
   }
-  // The level this visit plays, as the game manager will read it.
-  const int played = ProgressStore::read(hs.scene.world().settings(), kLevelKey) + 1;
+  // The level this visit plays, as the game manager will read it (an index: any stored value,
+  // so no arithmetic on it).
+  const int32_t played = ProgressStore::read(hs.scene.world().settings(), kLevelKey);
   for (int n = 1; n <= kLevelCount; ++n) {
     const LevelManager::Level& fields = *LevelManager::level(n);
     engine::Object* group = (catalogue->*fields.Objects).get();
@@ -297,7 +298,7 @@ void build_zones(HouseScene& hs) {
     engine::Object* specifics = (catalogue->*fields.Specifics).get();
     engine::Object* second_stage = fields.two_stages && specifics ? specifics->child(1) : nullptr;
     build_level(hs, n, level_table()[static_cast<std::size_t>(n - 1)], *group, *object,
-                second_stage, n == played);
+                second_stage, n - 1 == played);
   }
 }
 
