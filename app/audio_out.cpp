@@ -130,7 +130,7 @@ void AudioOut::pull(void* self, std::uint8_t* stream, int len) {
 void AudioOut::fail(const std::string& why) {
   if (failure_logged_) return;
   failure_logged_ = true;
-  log_.write("audio: no output device (" + why + "), sound is off");
+  log_.write_problem("audio: no output device (" + why + "), sound is off");
 }
 
 }  // namespace app

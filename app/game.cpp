@@ -119,8 +119,10 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
     }
   }
 
-  // A window shows every log line on stderr; without one, only the problems go there.
-  world.log().set_echo_stderr(window);
+  // Every line goes to the log's file; stderr gets only the problems, window or not, so a start
+  // says nothing there unless the player has something to act on. Without a file (the browser)
+  // every line goes to stderr, which is the page's console.
+  world.log().set_echo_stderr(!host.log_file);
   world.log().set_echo_problems(true);
   if (dir_error) {
     world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be created (" +

@@ -47,7 +47,7 @@ struct Host {
   std::function<std::unique_ptr<platform::FileAnalytics>(
       const std::filesystem::path& data_dir, engine::MainQueue& queue, engine::Log& log)>
       analytics;
-  // The log also goes to <data-dir>/brindlewick.log.
+  // The log goes to <data-dir>/brindlewick.log; false: every line goes to stderr instead.
   bool log_file = true;
 };
 
@@ -62,8 +62,8 @@ class Game {
 
   // Sets everything up; builds no scene and runs nothing. Null with `error` set and `failure`
   // (if given) saying which kind, when the run cannot start. `window` says whether a desktop
-  // window will show the game: links are then handed to the desktop and log lines echoed to
-  // stderr; without one only problem lines (storage that fails) go to stderr.
+  // window will show the game: links are then handed to the desktop. Only problem lines
+  // (storage that fails, no window or sound device) go to stderr, window or not.
   // A data dir that cannot be created is no reason to stop: one problem line says why, and the
   // settings, analytics and log stay in memory.
   static std::unique_ptr<Game> create(const Options& options, bool window, std::string& error,

@@ -72,10 +72,10 @@ int hold_raster_threads_apart(engine::Log& log) {
     CPU_SET(pin.cpu, &one);
     if (sched_setaffinity(pin.tid, sizeof one, &one) == 0) ++held;
   }
+  // A note on the machine, not a drawing fault: "render:" lines are the renderer's faults.
   if (held > 0)
-    log.write("render: " + std::to_string(held) +
-              " software rasteriser threads held one to a core (" + std::to_string(cpus.size()) +
-              " cores)");
+    log.write("cpu: " + std::to_string(held) + " software rasteriser threads held one to a core (" +
+              std::to_string(cpus.size()) + " cores)");
   return held;
 #else
   (void)log;

@@ -31,7 +31,9 @@ std::vector<ThreadPin> plan_raster_pins(const std::vector<ThreadName>& threads,
                                         std::vector<int> cpus, int max_cpus = 4);
 
 // Holds this process's rasteriser workers one to a core by plan_raster_pins(), with one log
-// line when it does. Returns how many were held. Linux only; elsewhere nothing is done.
+// line when it does ("cpu: 2 software rasteriser threads held one to a core (2 cores)", kept in
+// the log file, not said on stderr). Returns how many were held. Linux only; elsewhere nothing is
+// done.
 int hold_raster_threads_apart(engine::Log& log);
 
 }  // namespace app

@@ -182,7 +182,7 @@ bool Shell::open() {
   impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
   impl_->painter->prepare_font(std::max(64, options_.width), std::max(36, options_.height));
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log.write(std::string("window: no display (") + SDL_GetError() + ")");
+    log.write_problem(std::string("window: no display (") + SDL_GetError() + ")");
     return false;
   }
   impl_->video = true;
@@ -208,14 +208,14 @@ bool Shell::open() {
       SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        std::max(64, options_.width), std::max(36, options_.height), flags);
   if (!impl_->window) {
-    log.write(std::string("window: cannot open (") + SDL_GetError() + ")");
+    log.write_problem(std::string("window: cannot open (") + SDL_GetError() + ")");
     close();
     return false;
   }
   fullscreen_ = options_.fullscreen;
   impl_->gl = SDL_GL_CreateContext(impl_->window);
   if (!impl_->gl) {
-    log.write(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    log.write_problem(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
     close();
     return false;
   }
@@ -224,7 +224,7 @@ bool Shell::open() {
 
   impl_->renderer = std::make_unique<Renderer>(log);
   if (!impl_->renderer->init()) {
-    log.write("window: the renderer could not start");
+    log.write_problem("window: the renderer could not start");
     close();
     return false;
   }

@@ -287,6 +287,38 @@ TEST_F(GameSetup, StorageProblemsAreToldOnceOnStderrAndTheGameGoesOn) {
   }
 }
 
+// The log's file keeps every line; stderr gets only the problems, in a window too, so a start
+// is quiet there. Without a file (the browser, whose console is stderr) it gets every line.
+TEST_F(GameSetup, StderrHearsOnlyProblemsWhereTheLogHasAFile) {
+  struct Case {
+    const char* name;
+    bool window, log_file;
+    std::string stderr_text;
+  };
+  const std::vector<Case> cases = {
+      {"headless", false, true, "disk full\n"},
+      {"window", true, true, "disk full\n"},
+      {"no log file", true, false, "Loading complete\ndisk full\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_.data_dir = dir_ / c.name;
+    app::Host host;
+    host.log_file = c.log_file;
+    std::string error;
+    testing_support::StderrCapture captured;
+    {
+      auto game = app::Game::create(options_, c.window, error, nullptr, host);
+      ASSERT_TRUE(game) << error;
+      game->world().log().write("Loading complete");
+      game->world().log().write_problem("disk full");
+    }
+    EXPECT_EQ(captured.take(), c.stderr_text);
+    EXPECT_EQ(read(dir_ / c.name / "brindlewick.log"),
+              c.log_file ? "Loading complete\ndisk full\n" : "");
+  }
+}
+
 TEST_F(GameSetup, EachLogLineIsOneLineOfTheFileEvenAfterACutOffOne) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "brindlewick.log") << "the last run's line, cut o";

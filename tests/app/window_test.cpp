@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +75,17 @@ std::pair<double, int> centroid_x(const Shot& s, Pick pick) {
         ++count;
       }
   return {count ? sum / count : -1.0, count};
+}
+
+// The cores this process may run on, in order.
+std::vector<int> allowed_cpus() {
+  std::vector<int> cpus;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
 }
 
 double mean_luminance(const Shot& s) {
@@ -428,10 +440,15 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
            << "screenshot \"" << png.string() << "\"\n"
            << "expect active Canvas/Joystick\n";
   }
+  // Two of this test's cores, where it has two: the game then holds its rasteriser threads one
+  // to a core, as on a small machine, which it notes in its log.
+  const std::vector<int> cpus = allowed_cpus();
+  const bool two_cores = cpus.size() >= 2;
   std::ostringstream cmd;
-  cmd << "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << BW_GAME_BINARY
-      << "' --data-dir '" << (dir / "data").string() << "' --scene " << content::kRenderTestScene
-      << " --script '" << (dir / "shot.bwscript").string() << "' > '"
+  if (two_cores) cmd << "taskset -c " << cpus[0] << "," << cpus[1] << " ";
+  cmd << "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+      << BW_GAME_BINARY << "' --data-dir '" << (dir / "data").string() << "' --scene "
+      << content::kRenderTestScene << " --script '" << (dir / "shot.bwscript").string() << "' > '"
       << (dir / "output.txt").string() << "' 2>&1";
   const int status = std::system(cmd.str().c_str());
   std::ifstream f(dir / "output.txt");
@@ -458,10 +475,15 @@ TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
            << "frames 2\n"
            << "screenshot \"" << after.string() << "\"\n";
   }
+  // Two of this test's cores, where it has two: the game then holds its rasteriser threads one
+  // to a core, as on a small machine, which it notes in its log.
+  const std::vector<int> cpus = allowed_cpus();
+  const bool two_cores = cpus.size() >= 2;
   std::ostringstream cmd;
-  cmd << "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" << BW_GAME_BINARY
-      << "' --data-dir '" << (dir / "data").string() << "' --scene " << content::kRenderTestScene
-      << " --frame-times '" << times.string() << "' --script '"
+  if (two_cores) cmd << "taskset -c " << cpus[0] << "," << cpus[1] << " ";
+  cmd << "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+      << BW_GAME_BINARY << "' --data-dir '" << (dir / "data").string() << "' --scene "
+      << content::kRenderTestScene << " --frame-times '" << times.string() << "' --script '"
       << (dir / "readout.bwscript").string() << "' > '" << (dir / "out.txt").string() << "' 2> '"
       << (dir / "err.txt").string() << "'";
   const int status = std::system(cmd.str().c_str());
@@ -481,13 +503,22 @@ TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
   }
   EXPECT_GE(lines, 41);
 
-  // Without a sound card the game says so once, in its own words: the sound library says nothing.
+  // A quiet start: stderr holds only what the player must act on. Without a sound card the game
+  // says so once, in its own words (the sound library says nothing); the rest is in the log.
   int audio_lines = 0;
   for (const std::string& l : err) {
-    EXPECT_NE(l.rfind("ALSA lib", 0), 0u) << l;
-    audio_lines += l.rfind("audio:", 0) == 0;
+    const bool no_sound = l.rfind("audio: no output device (", 0) == 0;
+    EXPECT_TRUE(no_sound) << "not a problem for the player: " << l;
+    audio_lines += no_sound;
   }
   EXPECT_LE(audio_lines, 1);
+  std::ifstream log_file(dir / "data" / "brindlewick.log");
+  std::vector<std::string> log;
+  for (std::string l; std::getline(log_file, l);) log.push_back(l);
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "cpu: 2 software rasteriser threads held one to a core (2 cores)"),
+            two_cores ? 1 : 0)
+      << testing::PrintToString(log);
 
   // F2 puts the readout's dark panel in the top left corner.
   const Shot a = load_png(before), b = load_png(after);
