@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/picture_reader.h"
 #include "engine/web_shared.h"
 
 #ifndef BW_VERSION

@@ -1,9 +1,6 @@
 #include "engine/web_shared.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,50 +55,6 @@ bool is_web_address(std::string_view url) {
     return close != std::string_view::npos && close > 1;
   }
   return !host.empty() && host.front() != ':';
-}
-
-bool decode_picture(const std::string& bytes, int max_side, Picture& out, std::string& error) {
-  if (bytes.empty()) {
-    error = "not a picture: empty body";
-    return false;
-  }
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-    error = "not a picture: too many bytes";
-    return false;
-  }
-  auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  int len = static_cast<int>(bytes.size());
-  // Another part of the program may flip pictures for its own use; ours are always top down.
-  stbi_set_flip_vertically_on_load_thread(0);
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
-    const char* why = stbi_failure_reason();
-    error = std::string("not a picture: ") + (why ? why : "unknown format");
-    return false;
-  }
-  if (w <= 0 || h <= 0 || w > max_side || h > max_side) {
-    error = "picture too large: " + std::to_string(w) + "x" + std::to_string(h) + " (at most " +
-            std::to_string(max_side) + " pixels a side)";
-    return false;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-  if (!pixels) {
-    const char* why = stbi_failure_reason();
-    error = std::string("picture could not be decoded: ") + (why ? why : "unknown reason");
-    return false;
-  }
-  try {
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  } catch (...) {
-    stbi_image_free(pixels);
-    out = Picture{};
-    error = "picture could not be decoded: out of memory";
-    return false;
-  }
-  stbi_image_free(pixels);
-  return true;
 }
 
 WebOutcome web_failure(std::weak_ptr<WebRequest> target, std::string error) {

@@ -1,7 +1,7 @@
 #pragma once
 // What both web clients do alike (libcurl's on the desktop, the browser's fetch): which addresses
-// may go out, how a picture's bytes become pixels, and how a finished request's outcome reaches
-// the game. Internal to the engine's web clients.
+// may go out, and how a finished request's outcome reaches the game. Internal to the engine's
+// web clients; pictures become pixels in engine/picture_reader.h.
 
 #include <memory>
 #include <string>
@@ -16,11 +16,6 @@ namespace engine {
 // "unsupported address (only http and https)". Checked before anything else sees the address, so
 // a file:// or any other scheme never reaches a protocol handler.
 std::string web_request_refusal(std::string_view url);
-
-// Decodes a downloaded picture into `out` (RGBA, top row first), or says why not in `error`:
-// not a picture, or more than `max_side` pixels a side. The header is read first, so a picture
-// over the limit is refused before any pixel memory is taken. Never throws.
-bool decode_picture(const std::string& bytes, int max_side, Picture& out, std::string& error);
 
 // What a client found out about one request, until deliver() copies it into the request.
 struct WebOutcome {

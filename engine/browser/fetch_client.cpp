@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/picture_reader.h"
 #include "engine/web.h"
 #include "engine/web_shared.h"
 

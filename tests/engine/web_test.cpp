@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/loopback.h"
+#include "support/other_pictures.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ class WebTest : public ::testing::Test {
     // Header intact, pixel data cut off: passes the size check, fails the decode.
     server_.Get("/picture/truncated", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(png_bytes(3, 2, 4, kRgba).substr(0, 40), "image/png");
+    });
+    server_.Get(R"(/other/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(testing_support::other_pictures().at(std::stoul(req.matches[1])).bytes,
+                      "image/png");
     });
     server_.Get("/junk", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>not a picture</html>", "text/html");
@@ -371,6 +376,28 @@ TEST_F(WebTest, PictureOutcomes) {
   }
   EXPECT_EQ(requests[5]->body, "no such feed");
   EXPECT_EQ(requests[5]->status, 404);
+}
+
+// Icons come as PNG or JPEG; any other format is refused before a decoder sees it, whatever the
+// server calls it, and the worker goes on to the next request. The side limit is the shipped
+// one, so the HDR file's 4096 x 4096 header does not stop it early.
+TEST_F(WebTest, PicturesInOtherFormatsAreRefusedAndTheNextRequestCompletes) {
+  const auto others = testing_support::other_pictures();
+  WebClient client;
+  for (size_t i = 0; i < others.size(); ++i) {
+    SCOPED_TRACE(others[i].format);
+    auto picture = client.get_picture(url("/other/" + std::to_string(i)));
+    auto next = client.get_text(url("/feed"));
+    ASSERT_TRUE(await(client, picture));
+    EXPECT_FALSE(picture->network_error);
+    EXPECT_FALSE(picture->protocol_error);
+    EXPECT_EQ(picture->error, "not a picture: not PNG or JPEG");
+    EXPECT_EQ(picture->picture.width, 0);
+    EXPECT_TRUE(picture->picture.rgba.empty());
+    EXPECT_EQ(picture->body, others[i].bytes);
+    ASSERT_TRUE(await(client, next));
+    EXPECT_EQ(next->body, R"({"Items":[]})");
+  }
 }
 
 TEST_F(WebTest, ResultsAppearOnlyThroughDeliver) {

@@ -31,6 +31,7 @@
 #include "progress/process_state.h"
 #include "services/cross_promotion_ad.h"
 #include "support/loopback.h"
+#include "support/other_pictures.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -125,6 +126,11 @@ class FeedTest : public testing_support::WorldFixture {
     });
     server_.Get("/art/native.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(png(kNativeW, kNativeH), "image/png");
+    });
+    // /other/<n>/<shape>.png: picture n of testing_support::other_pictures(), whatever the shape.
+    server_.Get(R"(/other/(\d+)/.*)", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(testing_support::other_pictures().at(std::stoul(req.matches[1])).bytes,
+                      "image/png");
     });
     server_.Get(R"(/junk/.*)", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>no picture here</html>", "image/png");
@@ -405,7 +411,7 @@ TEST_F(FeedTest, ADisabledCrossPromoLetsSceneLoadsPass) {
 // ---- Hostile feeds and pictures: no icon, exactly one log line, nothing opened, no hang.
 
 struct Hostile {
-  const char* name;
+  std::string name;
   std::string path;  // the feed's address on the server
   std::string body;  // served at /feed
   std::string line;  // every log line starts with this
@@ -447,6 +453,15 @@ TEST_P(HostileFeed, ShowsNoIconLogsOneLineAndOpensNothing) {
   EXPECT_EQ(lines.size(), h.per_icon ? 2u : 1u) << ::testing::PrintToString(lines);
   for (const auto& l : lines) EXPECT_THAT(l, StartsWith(h.line));
   for (const auto& l : links_.opened()) ADD_FAILURE() << "opened " << l.url;
+  // Nothing hostile holds the web worker up: the next request goes through.
+  auto next = world.service<engine::Web>().get_text(url("/feed"));
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (!next->done && Clock::now() < deadline) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(next->done);
+  EXPECT_EQ(next->body.empty(), h.body.empty()) << next->error;
   // A link the game does not open stays shut even when asked for directly.
   if (h.line.find("links to") != std::string::npos) {
     icon(0).GameLink();
@@ -457,54 +472,63 @@ TEST_P(HostileFeed, ShowsNoIconLogsOneLineAndOpensNothing) {
 
 const std::string kDeep = std::string(300000, '[') + std::string(300000, ']');
 
-INSTANTIATE_TEST_SUITE_P(
-    Feeds, HostileFeed,
-    ::testing::Values(
-        Hostile{"not JSON", "/feed", "<html><body>Down for maintenance</body></html>",
-                "Promotion feed: not a promotion feed (not JSON text)"},
-        Hostile{"not the feed format", "/feed", R"({"games": [{"GameId": "x"}]})",
-                "Promotion feed: not a promotion feed (no \"Items\" array)"},
-        Hostile{"a 10 MB body", "/ten-megabytes", "",
-                ": Error: response body over the limit of 1048576 bytes", false, true},
-        Hostile{"a body without a length that never ends", "/endless", "",
-                ": Error: response body over the limit of 1048576 bytes", false, true},
-        Hostile{"a body that stalls", "/stall", "", ": Error: "},
-        Hostile{"an error status with nothing in it", "/no-such-feed", "",
-                ": Error: HTTP/1.1 404 Not Found"},
-        Hostile{"an empty body", "/feed", "", ": Error: empty response"},
-        Hostile{"an empty list", "/feed", R"({"Items": []})",
-                "Promotion feed: no game to promote (the list is empty)"},
-        Hostile{"only this game", "/feed", feed({record("us", kOwnLink), record("us2", kOwnLink)}),
-                "Promotion feed: no game to promote (every entry is this game's own)"},
-        Hostile{"wrong member types", "/feed",
-                R"({"Items": [{"GameId": 5, "GameLink": true, "Banner": ["a"], "Native": {}}]})",
-                "Promotion icon: \"\" has no GameLink", true},
-        Hostile{"deep nesting", "/feed", R"({"Items": [)" + kDeep + "]}",
-                "Promotion icon: \"\" has no GameLink", true},
-        Hostile{"a missing picture", "/feed",
-                R"({"Items": [{"GameId": "x", "GameLink": ")" + kOther + R"("}]})",
-                "Promotion icon: \"x\" has no ", true},
-        Hostile{"a file link", "/feed", feed({record("x", "file:///etc/passwd")}),
-                "Promotion icon: \"x\" links to \"file:///etc/passwd\", which the game does not "
-                "open",
-                true},
-        Hostile{"a script link", "/feed", feed({record("x", "javascript:alert(1)")}),
-                "Promotion icon: \"x\" links to \"javascript:alert(1)\"", true},
-        Hostile{"a store link of another kind", "/feed",
-                feed({record("x", "market://launch?id=a")}),
-                "Promotion icon: \"x\" links to \"market://launch?id=a\"", true},
-        Hostile{"a picture that is not a picture", "/feed",
-                feed({record("x", kOther, "@BASE@/junk")}), "not a picture: ", true},
-        Hostile{"a picture that is not there", "/feed", feed({record("x", kOther, "@BASE@/none")}),
-                "HTTP/1.1 404 Not Found", true},
-        Hostile{"a picture address that is not a web address", "/feed",
-                feed({record("x", kOther, "file:///etc")}),
-                "unsupported address (only http and https)", true}),
-    [](const ::testing::TestParamInfo<Hostile>& info) {
-      std::string n;
-      for (const char* c = info.param.name; *c; ++c)
-        n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return n;
-    });
+std::vector<Hostile> hostile_feeds() {
+  std::vector<Hostile> cases = {
+      Hostile{"not JSON", "/feed", "<html><body>Down for maintenance</body></html>",
+              "Promotion feed: not a promotion feed (not JSON text)"},
+      Hostile{"not the feed format", "/feed", R"({"games": [{"GameId": "x"}]})",
+              "Promotion feed: not a promotion feed (no \"Items\" array)"},
+      Hostile{"a 10 MB body", "/ten-megabytes", "",
+              ": Error: response body over the limit of 1048576 bytes", false, true},
+      Hostile{"a body without a length that never ends", "/endless", "",
+              ": Error: response body over the limit of 1048576 bytes", false, true},
+      Hostile{"a body that stalls", "/stall", "", ": Error: "},
+      Hostile{"an error status with nothing in it", "/no-such-feed", "",
+              ": Error: HTTP/1.1 404 Not Found"},
+      Hostile{"an empty body", "/feed", "", ": Error: empty response"},
+      Hostile{"an empty list", "/feed", R"({"Items": []})",
+              "Promotion feed: no game to promote (the list is empty)"},
+      Hostile{"only this game", "/feed", feed({record("us", kOwnLink), record("us2", kOwnLink)}),
+              "Promotion feed: no game to promote (every entry is this game's own)"},
+      Hostile{"wrong member types", "/feed",
+              R"({"Items": [{"GameId": 5, "GameLink": true, "Banner": ["a"], "Native": {}}]})",
+              "Promotion icon: \"\" has no GameLink", true},
+      Hostile{"deep nesting", "/feed", R"({"Items": [)" + kDeep + "]}",
+              "Promotion icon: \"\" has no GameLink", true},
+      Hostile{"a missing picture", "/feed",
+              R"({"Items": [{"GameId": "x", "GameLink": ")" + kOther + R"("}]})",
+              "Promotion icon: \"x\" has no ", true},
+      Hostile{"a file link", "/feed", feed({record("x", "file:///etc/passwd")}),
+              "Promotion icon: \"x\" links to \"file:///etc/passwd\", which the game does not "
+              "open",
+              true},
+      Hostile{"a script link", "/feed", feed({record("x", "javascript:alert(1)")}),
+              "Promotion icon: \"x\" links to \"javascript:alert(1)\"", true},
+      Hostile{"a store link of another kind", "/feed", feed({record("x", "market://launch?id=a")}),
+              "Promotion icon: \"x\" links to \"market://launch?id=a\"", true},
+      Hostile{"a picture that is not a picture", "/feed",
+              feed({record("x", kOther, "@BASE@/junk")}), "not a picture: ", true},
+      Hostile{"a picture that is not there", "/feed", feed({record("x", kOther, "@BASE@/none")}),
+              "HTTP/1.1 404 Not Found", true},
+      Hostile{"a picture address that is not a web address", "/feed",
+              feed({record("x", kOther, "file:///etc")}),
+              "unsupported address (only http and https)", true}};
+  // Pictures that a general image library would take: the icons come as PNG or JPEG only.
+  const auto others = testing_support::other_pictures();
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    cases.push_back(Hostile{std::string("a ") + others[i].format + " picture", "/feed",
+                            feed({record("x", kOther, "@BASE@/other/" + std::to_string(i))}),
+                            "not a picture: not PNG or JPEG", true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, HostileFeed, ::testing::ValuesIn(hostile_feeds()),
+                         [](const ::testing::TestParamInfo<Hostile>& info) {
+                           std::string n;
+                           for (char c : info.param.name)
+                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
 
 }  // namespace
