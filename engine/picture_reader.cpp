@@ -24,6 +24,39 @@
 // file; this one cannot. Everything it defines is local to this file: the unnamed namespace and
 // static functions keep its names from meeting the system copy's. The C headers it wants are
 // included above, outside the namespace, so its own includes of them add nothing inside it.
+//
+// Its memory goes through an allowance taken from the header: a PNG whose compressed data
+// unpacks to far more than its size needs (a 1 MB file of 16 x 16 pixels unpacked to 1 GiB)
+// is refused at the first allocation over it, not after taking the memory.
+namespace {
+
+// The most one allocation may take: the header readers' few kilobytes, or during a decode what
+// that picture's size allows (see decode_picture).
+constexpr size_t kHeaderAllowance = 1 << 20;
+thread_local size_t allowance = kHeaderAllowance;
+thread_local bool over_allowance = false;
+
+void* picture_malloc(size_t n) {
+  if (n > allowance) {
+    over_allowance = true;
+    return nullptr;
+  }
+  return malloc(n);
+}
+
+void* picture_realloc(void* p, size_t n) {
+  if (n > allowance) {
+    over_allowance = true;
+    return nullptr;
+  }
+  return realloc(p, n);
+}
+
+}  // namespace
+
+#define STBI_MALLOC(n) picture_malloc(n)
+#define STBI_REALLOC(p, n) picture_realloc(p, n)
+#define STBI_FREE(p) free(p)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -93,8 +126,20 @@ bool decode_picture(std::string_view bytes, int max_side, Picture& out, std::str
   const int len = static_cast<int>(bytes.size());
   // Ours are always top down, whatever another user of this copy asked for.
   stbi_set_flip_vertically_on_load_thread(0);
+  // The largest buffer a picture of this size needs: 16-bit samples of four channels (or a
+  // JPEG's coefficients), rounded up to whole blocks, plus a copy of its compressed data.
+  const size_t blocks_w = static_cast<size_t>(header.width) + 16;
+  const size_t blocks_h = static_cast<size_t>(header.height) + 16;
+  allowance = blocks_w * blocks_h * 8 + bytes.size() + kHeaderAllowance;
+  over_allowance = false;
   int w = 0, h = 0, comp = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+  allowance = kHeaderAllowance;
+  if (!pixels && over_allowance) {
+    error = "picture could not be decoded: its data unpacks to more than " +
+            std::to_string(header.width) + "x" + std::to_string(header.height) + " pixels need";
+    return false;
+  }
   if (!pixels) {
     const char* why = stbi_failure_reason();
     error = std::string("picture could not be decoded: ") + (why ? why : "unknown reason");
