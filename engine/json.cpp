@@ -21,6 +21,12 @@ struct Document {
 };
 
 std::shared_ptr<Document> parse(std::string_view text, std::string* error) {
+  // The JSON library takes a NUL byte for the end of the text, so "{...}\0junk" would pass as
+  // "{...}"; JSON text never holds one (inside a string it is written \u0000).
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "a NUL byte at " + std::to_string(nul) + " in the text";
+    return nullptr;
+  }
   auto doc = std::make_shared<Document>();
   doc->value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
   if (doc->value.is_discarded()) {

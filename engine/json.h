@@ -12,8 +12,9 @@
 //   std::string text = engine::to_json(g);
 //
 // Reading: a member missing from the text, or of another type than the field, leaves the field
-// as it was; unknown members are ignored. Text that is not JSON, or whose top level is not an
-// object, is an error: the record is left as it was and `error` says why. Nothing throws.
+// as it was; unknown members are ignored. Text that is not JSON (a NUL byte anywhere in it
+// included), or whose top level is not an object, is an error: the record is left as it was and
+// `error` says why. Nothing throws.
 // Writing: fields in the order listed; text fields that are not UTF-8 are written with U+FFFD.
 
 #include <memory>

@@ -29,6 +29,7 @@ struct Job {
   std::weak_ptr<WebRequest> target;
   std::string url;
   WebKind kind = WebKind::Text;
+  TextReader reader;
 };
 
 // libcurl, opened by the worker when a client's first request goes out. Linked into the game,
@@ -329,6 +330,8 @@ Outcome WebClient::Impl::finish(Transfer& t, CURLcode code) {
     }
     return o;
   }
+  // An error status's body is read like any other: the game may use it.
+  if (t.job.kind == WebKind::Text && !t.body.empty()) read_body(t.job.reader, t.body, o);
   if (o.status >= 400) {
     o.protocol_error = true;
     o.error = t.status_line.empty() ? "HTTP status " + std::to_string(o.status) : t.status_line;
@@ -433,14 +436,19 @@ WebClient::~WebClient() {
 }
 
 std::shared_ptr<WebRequest> WebClient::get_text(const std::string& url) {
-  return start(url, WebKind::Text);
+  return start(url, WebKind::Text, {});
+}
+
+std::shared_ptr<WebRequest> WebClient::get_text(const std::string& url, TextReader reader) {
+  return start(url, WebKind::Text, std::move(reader));
 }
 
 std::shared_ptr<WebRequest> WebClient::get_picture(const std::string& url) {
-  return start(url, WebKind::Picture);
+  return start(url, WebKind::Picture, {});
 }
 
-std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kind) {
+std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kind,
+                                             TextReader reader) {
   std::shared_ptr<WebRequest> request;
   try {
     request = std::make_shared<WebRequest>();
@@ -469,7 +477,7 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
       ++impl_->outstanding;
       return request;
     }
-    impl_->queued.push_back(Job{request, url, kind});
+    impl_->queued.push_back(Job{request, url, kind, std::move(reader)});
     ++impl_->outstanding;
   } catch (...) {
     request->done = true;

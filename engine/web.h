@@ -2,8 +2,10 @@
 // Web requests: text or a picture fetched by address on one background worker, handed to the
 // main thread once per frame. Game code awaits a request by watching `done`.
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,9 +34,14 @@ enum class WebKind { Text, Picture };
 //   `body` and `picture` are empty; `status` is the last status seen, 0 when none arrived.
 // - protocol_error: the server answered with a status >= 400. `status` is that status, `error`
 //   its status line (e.g. "HTTP/1.1 404 Not Found"), `body` the body it sent, for either kind.
-// - a picture request whose body is not a picture, or a picture over the side limit: both flags
-//   false, `error` says why, `picture` empty, `body` keeps the bytes that arrived. So a picture
-//   is usable exactly when `error` is empty.
+// - a picture request whose body is not a picture (only PNG and JPEG are read: any other format
+//   is "not a picture: not PNG or JPEG"), or a picture over the side limit: both flags false,
+//   `error` says why, `picture` empty, `body` keeps the bytes that arrived. So a picture is
+//   usable exactly when `error` is empty.
+//
+// A text request made with a TextReader also has `parsed`: what the reader made of the body, for
+// every answer that brought one (error statuses too); empty when no body came, or when the reader
+// failed (ran out of memory).
 struct WebRequest {
   std::string url;
   WebKind kind = WebKind::Text;
@@ -45,6 +52,23 @@ struct WebRequest {
   std::string error;
   std::string body;
   Picture picture;
+  std::any parsed;
+};
+
+// Reads a text body away from the frame, so that a large one costs the game no frame time: on
+// the desktop on the web worker, once the body is in; in the browser after the browser's own
+// JSON parser, on a thread of its own, has cut the body down to `json_outline`.
+struct TextReader {
+  // Called once per body, on a thread that is not the game's, with the body (desktop) or its
+  // outline cut (browser). It must touch nothing but `text` and what it returns.
+  std::function<std::any(std::string_view text)> read;
+  // JSON text of the shape `read` looks at: objects with the members it reads, an array with one
+  // element for the shape of all of them, and "" (text), 0 (a number) or false (a truth value)
+  // for what it keeps, e.g. {"Items": [{"GameId": "", "GameLink": ""}]}. The browser hands
+  // `read` the body with everything else left out and every value of another type than the
+  // outline's as null: the same reading, from much less text. A body that is not JSON at all
+  // reaches it as empty text. Empty: `read` gets the whole body there too.
+  std::string json_outline;
 };
 
 struct WebLimits {
@@ -62,6 +86,12 @@ struct WebLimits {
 // before it and a ":port" after it aside) and no blank or control byte anywhere: what the command
 // line takes as a feed address and what the desktop opens as a web link.
 bool is_web_address(std::string_view url);
+
+// `url` as it may stand in a log line: every byte that is not printable ASCII (controls, spaces,
+// and UTF-8, which may hold characters that reorder or hide the text around them) written as
+// %XX, and at most 300 characters of it, the rest counted. Addresses come from the network, so
+// they are never logged as they came.
+std::string printable_address(std::string_view url);
 
 // Runs requests on one worker thread, started by the first request; several may be in flight.
 // Only http and https are spoken, for redirects too, with TLS verification on. Every member is
@@ -87,6 +117,8 @@ class WebClient {
   // abandoned: its transfer stops and its result is thrown away.
   std::shared_ptr<WebRequest> get_text(const std::string& url);
   std::shared_ptr<WebRequest> get_picture(const std::string& url);
+  // A text request whose body `reader` reads (see TextReader); the result is in `parsed`.
+  std::shared_ptr<WebRequest> get_text(const std::string& url, TextReader reader);
 
   // Main thread, once per frame: fills in every result that finished since the last call and
   // sets its `done`. Results never reach a WebRequest any other way, so game code reads them
@@ -106,7 +138,7 @@ class WebClient {
 
  private:
   struct Impl;
-  std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
+  std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind, TextReader reader);
   // Shared with the worker thread, which may outlive the client (see the destructor).
   std::shared_ptr<Impl> impl_;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/service.h"
 #include "engine/web.h"
@@ -15,6 +16,9 @@ class Web : public Service {
   explicit Web(World& world) : Service(world) {}
 
   std::shared_ptr<WebRequest> get_text(const std::string& url) { return client().get_text(url); }
+  std::shared_ptr<WebRequest> get_text(const std::string& url, TextReader reader) {
+    return client().get_text(url, std::move(reader));
+  }
   std::shared_ptr<WebRequest> get_picture(const std::string& url) {
     return client().get_picture(url);
   }

@@ -57,12 +57,42 @@ bool is_web_address(std::string_view url) {
   return !host.empty() && host.front() != ':';
 }
 
+std::string printable_address(std::string_view url) {
+  constexpr std::size_t kShown = 300;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t used = 0;
+  for (; used < url.size(); ++used) {
+    const auto c = static_cast<unsigned char>(url[used]);
+    const std::size_t width = c > 0x20 && c < 0x7f ? 1 : 3;
+    if (out.size() + width > kShown) break;
+    if (width == 1) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  if (used < url.size()) out += "... (" + std::to_string(url.size()) + " bytes in all)";
+  return out;
+}
+
 WebOutcome web_failure(std::weak_ptr<WebRequest> target, std::string error) {
   WebOutcome o;
   o.target = std::move(target);
   o.network_error = true;
   o.error = std::move(error);
   return o;
+}
+
+void read_body(const TextReader& reader, std::string_view body, WebOutcome& outcome) {
+  if (!reader.read) return;
+  try {
+    outcome.parsed = reader.read(body);
+  } catch (...) {
+    outcome.parsed.reset();
+  }
 }
 
 void deliver_outcomes(std::vector<WebOutcome>& batch,
@@ -76,6 +106,7 @@ void deliver_outcomes(std::vector<WebOutcome>& batch,
     r->error = std::move(o.error);
     r->body = std::move(o.body);
     r->picture = std::move(o.picture);
+    r->parsed = std::move(o.parsed);
     r->done = true;
   }
   issued.erase(std::remove_if(issued.begin(), issued.end(),

@@ -3,6 +3,7 @@
 // may go out, and how a finished request's outcome reaches the game. Internal to the engine's
 // web clients; pictures become pixels in engine/picture_reader.h.
 
+#include <any>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,12 @@ struct WebOutcome {
   std::string error;
   std::string body;
   Picture picture;
+  std::any parsed;
 };
+
+// Runs `reader` on `body` and keeps its result in `outcome.parsed`; a reader that throws (out of
+// memory) leaves it empty. Any thread.
+void read_body(const TextReader& reader, std::string_view body, WebOutcome& outcome);
 
 // A request that ended without a usable answer: network_error with `error`.
 WebOutcome web_failure(std::weak_ptr<WebRequest> target, std::string error);

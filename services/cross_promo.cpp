@@ -1,9 +1,12 @@
 #include "services/cross_promo.h"
 
 #include <algorithm>
+#include <any>
 #include <memory>
+#include <utility>
 
 #include "engine/log.h"
+#include "engine/web.h"
 #include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/net/network.h"
@@ -53,23 +56,45 @@ void CrossPromo::scene_loaded() {
 }
 
 engine::Routine CrossPromo::getData() {
-  std::shared_ptr<engine::WebRequest> request = world().service<engine::Web>().get_text(url);
+  engine::TextReader reader;
+  reader.read = [](std::string_view text) { return std::any(read_feed(text)); };
+  // The shape the reader looks at: the wrapper's array of records with their text members.
+  reader.json_outline = JsonHelper::ToJson(std::vector<Game>(1));
+  std::shared_ptr<engine::WebRequest> request =
+      world().service<engine::Web>().get_text(url, std::move(reader));
   co_await engine::wait_for(request);
   if (request->network_error || request->body.empty()) {
     // A 200 with nothing in it has no error text of its own.
     log(": Error: " + (request->error.empty() ? std::string("empty response") : request->error));
-  } else {
+    log("Promotion feed: request for " + engine::printable_address(request->url));
+  } else if (auto* reading = std::any_cast<Reading>(&request->parsed)) {
     // A status of 400 or more is no error here: its body is read like any other.
-    ProcessJson(request->body);
+    take(std::move(*reading));
+  } else {
+    take(Reading{{}, "out of memory"});
   }
 }
 
 void CrossPromo::ProcessJson(const std::string& json) {
-  std::string why;
-  std::vector<Game> games = JsonHelper::FromJson<Game>(json, &why);
-  loadedGames = std::move(games);
-  if (!why.empty()) {
-    log("Promotion feed: not a promotion feed (" + why + ")");
+  take(read_feed(json));
+}
+
+CrossPromo::Reading CrossPromo::read_feed(std::string_view json) {
+  Reading r;
+  try {
+    r.games = JsonHelper::FromJson<Game>(json, &r.why);
+  } catch (...) {
+    // The JSON library's only failure here is memory.
+    r.games.clear();
+    r.why = "out of memory";
+  }
+  return r;
+}
+
+void CrossPromo::take(Reading reading) {
+  loadedGames = std::move(reading.games);
+  if (!reading.why.empty()) {
+    log("Promotion feed: not a promotion feed (" + reading.why + ")");
     return;
   }
   isloaded = true;

@@ -7,7 +7,7 @@
 // a later one removes its own object at once. While it is enabled, every scene load (the one it
 // was created in included) fetches the list if none has arrived yet and the device is online;
 // offline it logs "No Internet Connection". A failed download logs ": Error: " and why, and the
-// next scene load tries again.
+// next scene load tries again, with a second line that names the feed's address.
 //
 // Feeds that give nothing to promote show no icon and log one line per download:
 // - text that is not JSON, whose top level is not an object, or with no "Items" array:
@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
@@ -42,6 +43,14 @@ class CrossPromo : public engine::Component {
   // Parses feed text into `loadedGames` (see above for text that gives nothing).
   void ProcessJson(const std::string& json);
 
+  // Feed text read into games, or why it is no feed. Touches nothing else, so the download reads
+  // it on the web worker, away from the frame.
+  struct Reading {
+    std::vector<Game> games;
+    std::string why;  // empty: the text is a feed
+  };
+  static Reading read_feed(std::string_view json);
+
  protected:
   void on_created() override;
   void on_enable() override;
@@ -50,8 +59,11 @@ class CrossPromo : public engine::Component {
 
  private:
   void scene_loaded();
-  // Fetches the text at `url` and hands the body to ProcessJson.
+  // Fetches the text at `url`, read on the web worker, and takes what it gave as ProcessJson
+  // would.
   engine::Routine getData();
+  // ProcessJson's second half, on the main thread: keeps the games and logs what gave nothing.
+  void take(Reading reading);
 
   // Between on_enable and on_disable: scene loads reach scene_loaded.
   bool subscribed_ = false;

@@ -103,8 +103,8 @@ engine::Routine CrossPromotionAd::LoadTexture() {
     co_return;
   }
   if (!platform::LinkOpener::desktop_target(currentGame->GameLink)) {
-    log("Promotion icon: " + who + " links to \"" + engine::printable(currentGame->GameLink) +
-        "\", which the game does not open");
+    log("Promotion icon: " + who + " links to \"" +
+        engine::printable_address(currentGame->GameLink) + "\", which the game does not open");
     co_return;
   }
   const std::string address = CurrentGameAdType();
@@ -117,6 +117,8 @@ engine::Routine CrossPromotionAd::LoadTexture() {
   // A body that is not a picture (or is too big a one) sets no flag, only the error text.
   if (request->network_error || request->protocol_error || !request->error.empty()) {
     log(request->error);
+    log("Promotion icon: " + who + " " + member_of(adType) + " picture request for " +
+        engine::printable_address(request->url));
     co_return;
   }
   engine::RawPicture* icon = Icon.get();

@@ -6,9 +6,11 @@
 // It starts invisible and cannot be pressed (its picture ignores touches, at opacity 0), and
 // stays so for good unless all of this holds when it starts: the feed's list has arrived and
 // holds a game to promote, that game's link is one the game opens (http, https or the store's
-// scheme), it has a picture address for this shape, and the picture downloads and decodes. Each
-// failure logs one line: the request's error text for a failed download or a body that is not a
-// picture, "Promotion icon: ..." for a missing picture or a link the game does not open.
+// scheme, and reads as where it goes: see LinkOpener::desktop_target), it has a picture address
+// for this shape, and the picture downloads and decodes. Each failure is said once: "Promotion
+// icon: ..." for a missing picture or a link the game does not open; for a failed download or a
+// body that is not a picture the request's error text, then "Promotion icon: "ID" <shape> picture
+// request for <address>".
 //
 // The object carries a Button; an Image on it (its placeholder in the scene) is swapped for the
 // RawPicture that shows the download, in the same place.

@@ -47,7 +47,11 @@ class LinkOpener {
 
   // The address the desktop would open for `url`, or nullopt if `url` is refused.
   // "market://details?id=X" becomes the store's web page ".../store/apps/details?id=X",
-  // "market://search?q=Y" its search page ".../store/search?q=Y".
+  // "market://search?q=Y" its search page ".../store/search?q=Y". A link must read as what it
+  // opens, so these are refused too: user information before a web link's host ("user@"),
+  // text that is not UTF-8 or holds a space, control, bidirectional or other invisible format
+  // character, and a store details link (either form) whose "id" is not an application
+  // identifier (letters, digits, '_' and '.').
   static std::optional<std::string> desktop_target(const std::string& url);
 
  private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct Game {
@@ -74,8 +76,20 @@ TEST(Json, MissingOrMistypedMembersKeepTheirValues) {
 }
 
 TEST(Json, TextThatIsNotARecordIsAnErrorAndChangesNothing) {
-  const char* bad[] = {"", "not json", "{\"name\": \"cut", "[1, 2]", "\"text\"", "{} trailing"};
-  for (const char* text : bad) {
+  using namespace std::string_literals;
+  const std::string bad[] = {
+      "",
+      "not json",
+      "{\"name\": \"cut",
+      "[1, 2]",
+      "\"text\"",
+      "{} trailing",
+      // A record, then a NUL and anything: the NUL is no end of the text.
+      "{\"name\": \"a\"}\0junk"s,
+      "{\"name\": \"a\"}\0"s,
+      "{\"name\": \"a\0b\"}"s,
+  };
+  for (const std::string& text : bad) {
     Game g;
     g.name = "kept";
     std::string error;

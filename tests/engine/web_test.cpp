@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/loopback.h"
@@ -398,6 +400,48 @@ TEST_F(WebTest, PicturesInOtherFormatsAreRefusedAndTheNextRequestCompletes) {
     ASSERT_TRUE(await(client, next));
     EXPECT_EQ(next->body, R"({"Items":[]})");
   }
+}
+
+// A text request with a reader has its body read on the worker, answers with an error status
+// included, and the result comes with the request; no body, no reading.
+TEST_F(WebTest, ATextReaderReadsTheBodyOffTheMainThread) {
+  using Reading = std::pair<std::thread::id, std::string>;
+  engine::TextReader reader;
+  reader.read = [](std::string_view text) {
+    return std::any(Reading{std::this_thread::get_id(), std::string(text)});
+  };
+  int refused_port = 0;
+  const int fd = testing_support::loopback_socket(false, refused_port);
+  ASSERT_GE(fd, 0);
+  struct Case {
+    std::string address;
+    bool read;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {url("/feed"), true, R"({"Items":[]})"},
+      {url("/missing"), true, "no such feed"},
+      {url("/sized/0"), false, ""},
+      {"http://127.0.0.1:" + std::to_string(refused_port) + "/feed", false, ""},
+      {"file:///etc/hostname", false, ""},
+  };
+  WebClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    auto r = client.get_text(c.address, reader);
+    ASSERT_TRUE(await(client, r));
+    const auto* reading = std::any_cast<Reading>(&r->parsed);
+    ASSERT_EQ(reading != nullptr, c.read);
+    if (!reading) continue;
+    EXPECT_NE(reading->first, std::this_thread::get_id());
+    EXPECT_EQ(reading->second, c.text);
+    EXPECT_EQ(r->body, c.text);
+  }
+  // Without a reader nothing is read.
+  auto plain = client.get_text(url("/feed"));
+  ASSERT_TRUE(await(client, plain));
+  EXPECT_FALSE(plain->parsed.has_value());
+  ::close(fd);
 }
 
 TEST_F(WebTest, ResultsAppearOnlyThroughDeliver) {

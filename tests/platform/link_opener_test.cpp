@@ -58,6 +58,58 @@ TEST(LinkOpener, DesktopTargetAllowsWebAndStoreLinksOnly) {
   }
 }
 
+// A link must read as what it opens: no host hidden behind user information, no character that
+// hides or reorders what is shown, no store id that could be read as a path.
+TEST(LinkOpener, DesktopTargetRefusesLinksThatHideWhatTheyOpen) {
+  struct Case {
+    std::string url;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"https://play.google.com@evil.example/", false},
+      {"https://user:secret@example.org/page", false},
+      {"http://@example.org/", false},
+      {"https://example.org/people/@someone", true},
+      {"https://example.org/?mail=a@b.example", true},
+      {"https://example.org/#@top", true},
+      // Right-to-left override, zero-width space, soft hyphen, word joiner, byte order mark,
+      // left-to-right mark, first strong isolate, a tag character.
+      {"https://example.org/\u202Egpj.exe", false},
+      {"https://exa\u200Bmple.org/", false},
+      {"https://exa\u00ADmple.org/", false},
+      {"https://example.org/\u2060", false},
+      {"https://\uFEFFexample.org/", false},
+      {"https://example.org/a\u200Eb", false},
+      {"https://example.org/a\u2068b", false},
+      {"https://example.org/\U000E0041", false},
+      // A C1 control, a line separator, a no-break space, an ideographic space.
+      {"https://example.org/\u0085", false},
+      {"https://example.org/\u2028", false},
+      {"https://example.org/a\u00A0b", false},
+      {"https://example.org/a\u3000b", false},
+      // Not UTF-8: a stray byte, an overlong '/', a surrogate, a cut-off sequence.
+      {"https://example.org/\xff", false},
+      {"https://example.org/\xc0\xaf", false},
+      {"https://example.org/\xed\xa0\x80", false},
+      {"https://example.org/\xe2\x80", false},
+      // Letters of other scripts are letters.
+      {"https://example.org/caf\u00E9", true},
+      {"https://\u4F8B\u3048.jp/", true},
+      {"market://details?id=x/../../etc/passwd", false},
+      {"market://details?id=com.example.game%2F..", false},
+      {"market://details?id=com.example.game&id=../x", false},
+      {"market://details?id=com.example.game#top", false},
+      {"market://details?id=com.example_game2&hl=en", true},
+      {"https://play.google.com/store/apps/details?id=x/../../etc/passwd", false},
+      {"HTTPS://PLAY.GOOGLE.COM/store/apps/details?id=a/b", false},
+      {"https://play.google.com/store/apps/details?id=com.example.game&hl=en", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(engine::printable(c.url));
+    EXPECT_EQ(LinkOpener::desktop_target(c.url).has_value(), c.accepted);
+  }
+}
+
 // Stands in for the real launcher: counts starts and keeps their argument vectors.
 struct FakeLauncher {
   std::vector<std::vector<std::string>> calls;

@@ -40,6 +40,7 @@ using AdType = CrossPromotionAd::AdType;
 using Clock = std::chrono::steady_clock;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 std::string png(int w, int h) {
@@ -373,7 +374,8 @@ TEST_F(FeedTest, AFailedDownloadIsTriedAgainOnTheNextLoadAndAnErrorStatusBodyIsR
   serve("", 503);
   load("Menu", "/feed", {});
   ASSERT_TRUE(settle());
-  EXPECT_THAT(world.log().lines(), ElementsAre(": Error: HTTP/1.1 503 Service Unavailable"));
+  EXPECT_THAT(world.log().lines(), ElementsAre(": Error: HTTP/1.1 503 Service Unavailable",
+                                               "Promotion feed: request for " + url("/feed")));
   EXPECT_FALSE(promo()->isloaded);
 
   // A status of 400 or more with a body is handed to the parser like any other body.
@@ -429,7 +431,7 @@ void PrintTo(const Hostile& h, std::ostream* os) {
 
 class HostileFeed : public FeedTest, public ::testing::WithParamInterface<Hostile> {};
 
-TEST_P(HostileFeed, ShowsNoIconLogsOneLineAndOpensNothing) {
+TEST_P(HostileFeed, ShowsNoIconSaysWhyOnceAndOpensNothing) {
   const Hostile& h = GetParam();
   if (h.size_limited) {
     engine::WebLimits limits;
@@ -450,8 +452,20 @@ TEST_P(HostileFeed, ShowsNoIconLogsOneLineAndOpensNothing) {
     EXPECT_FALSE(tap(i));
   }
   const auto lines = world.log().lines();
-  EXPECT_EQ(lines.size(), h.per_icon ? 2u : 1u) << ::testing::PrintToString(lines);
-  for (const auto& l : lines) EXPECT_THAT(l, StartsWith(h.line));
+  const bool request_failed =
+      h.per_icon ? !h.line.starts_with("Promotion icon: ") : h.line.starts_with(": Error: ");
+  const std::size_t step = request_failed ? 2 : 1;
+  ASSERT_EQ(lines.size(), (h.per_icon ? 2u : 1u) * step) << ::testing::PrintToString(lines);
+  for (std::size_t k = 0; k < lines.size(); k += step) {
+    EXPECT_THAT(lines[k], StartsWith(h.line));
+    if (!request_failed) continue;
+    if (h.per_icon) {
+      EXPECT_THAT(lines[k + 1], MatchesRegex("Promotion icon: \"x\" (Banner|Native) picture "
+                                             "request for [^ ]+/(banner|native)\\.png"));
+    } else {
+      EXPECT_EQ(lines[k + 1], "Promotion feed: request for " + url(h.path));
+    }
+  }
   for (const auto& l : links_.opened()) ADD_FAILURE() << "opened " << l.url;
   // Nothing hostile holds the web worker up: the next request goes through.
   auto next = world.service<engine::Web>().get_text(url("/feed"));
@@ -478,6 +492,9 @@ std::vector<Hostile> hostile_feeds() {
               "Promotion feed: not a promotion feed (not JSON text)"},
       Hostile{"not the feed format", "/feed", R"({"games": [{"GameId": "x"}]})",
               "Promotion feed: not a promotion feed (no \"Items\" array)"},
+      Hostile{"a feed, a NUL byte and junk", "/feed",
+              feed({record("other", kOther)}) + std::string(1, '\0') + "junk",
+              "Promotion feed: not a promotion feed (a NUL byte at "},
       Hostile{"a 10 MB body", "/ten-megabytes", "",
               ": Error: response body over the limit of 1048576 bytes", false, true},
       Hostile{"a body without a length that never ends", "/endless", "",
@@ -506,6 +523,16 @@ std::vector<Hostile> hostile_feeds() {
               "Promotion icon: \"x\" links to \"javascript:alert(1)\"", true},
       Hostile{"a store link of another kind", "/feed", feed({record("x", "market://launch?id=a")}),
               "Promotion icon: \"x\" links to \"market://launch?id=a\"", true},
+      Hostile{"a store link whose id is a path", "/feed",
+              feed({record("x", "market://details?id=x/../../etc/passwd")}),
+              "Promotion icon: \"x\" links to \"market://details?id=x/../../etc/passwd\"", true},
+      Hostile{"a link whose host hides behind user information", "/feed",
+              feed({record("x", "https://play.google.com@evil.example/")}),
+              "Promotion icon: \"x\" links to \"https://play.google.com@evil.example/\"", true},
+      // The link is logged with its hidden character spelled out, so the line reads as it is.
+      Hostile{"a link with a right-to-left override", "/feed",
+              feed({record("x", "https://example.org/\u202Egpj.exe")}),
+              "Promotion icon: \"x\" links to \"https://example.org/%E2%80%AEgpj.exe\"", true},
       Hostile{"a picture that is not a picture", "/feed",
               feed({record("x", kOther, "@BASE@/junk")}), "not a picture: ", true},
       Hostile{"a picture that is not there", "/feed", feed({record("x", kOther, "@BASE@/none")}),
