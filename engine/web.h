@@ -67,7 +67,8 @@ struct TextReader {
   // for what it keeps, e.g. {"Items": [{"GameId": "", "GameLink": ""}]}. The browser hands
   // `read` the body with everything else left out and every value of another type than the
   // outline's as null: the same reading, from much less text. A body that is not JSON at all
-  // reaches it as empty text. Empty: `read` gets the whole body there too.
+  // reaches it as empty text, and one that holds a NUL byte whole (engine/json.h refuses that
+  // before parsing). Empty: `read` gets the whole body there too.
   std::string json_outline;
 };
 
