@@ -209,6 +209,21 @@ bool parse_expect_event(const Words& w) {
   return true;
 }
 
+// "no log "L"" or "no event NAME [PARAM V]": the same words as the expectation it turns round.
+bool parse_expect_no(const Words& w) {
+  const std::vector<std::string> rest(w.args.begin() + 1, w.args.end());
+  if (w.args[0] == "log" && rest.size() == 1) {
+    w.out.op = Command::Op::ExpectNoLog;
+    return parse_expect_log(Words{rest, w.out, w.why, w.usage});
+  }
+  if (w.args[0] == "event" && (rest.size() == 1 || rest.size() == 3)) {
+    w.out.op = Command::Op::ExpectNoEvent;
+    return parse_expect_event(Words{rest, w.out, w.why, w.usage});
+  }
+  w.why = std::string("usage: ") + w.usage;
+  return false;
+}
+
 }  // namespace
 
 // One kind of command: its words, how they are read, and what runs it. `ops` lists the commands
@@ -310,6 +325,14 @@ const std::vector<Driver::Kind>& Driver::expectations() {
        parse_expect_event,
        &Driver::do_expect_event,
        false},
+      {"no",
+       {Op::ExpectNoLog, Op::ExpectNoEvent},
+       2,
+       4,
+       "expect no log \"L\" | expect no event NAME [PARAM V]",
+       parse_expect_no,
+       &Driver::do_expect_no,
+       false},
       {"link",
        {Op::ExpectLink},
        1,
@@ -349,7 +372,7 @@ bool Driver::compile(const ScriptLine& line, Command& out, std::string& why) {
   const std::vector<Kind>* table = &commands();
   if (verb == "expect") {
     if (args.empty()) {
-      why = "expect what? (active, inactive, text, setting, scene, log, event, link)";
+      why = "expect what? (active, inactive, text, setting, scene, log, event, link, no)";
       return false;
     }
     table = &expectations();
@@ -359,9 +382,10 @@ bool Driver::compile(const ScriptLine& line, Command& out, std::string& why) {
   for (const Kind& k : *table)
     if (word == k.word) kind = &k;
   if (!kind) {
-    why = table == &commands() ? "unknown command '" + verb + "'"
-                               : "unknown expectation '" + args[0] +
-                                     "' (active, inactive, text, setting, scene, log, event, link)";
+    why = table == &commands()
+              ? "unknown command '" + verb + "'"
+              : "unknown expectation '" + args[0] +
+                    "' (active, inactive, text, setting, scene, log, event, link, no)";
     return false;
   }
   if (table == &expectations()) args.erase(args.begin());
@@ -714,6 +738,18 @@ bool Driver::do_expect_scene(const Command& c, std::string& why) {
 bool Driver::do_expect_log(const Command& c, std::string& why) {
   if (game_.world().log().contains(c.text)) return true;
   why = "no log line " + quoted(c.text);
+  return false;
+}
+
+bool Driver::do_expect_no(const Command& c, std::string& why) {
+  std::string unused;
+  if (c.op == Op::ExpectNoLog) {
+    if (!do_expect_log(c, unused)) return true;
+    why = "log line " + quoted(c.text) + " was written";
+    return false;
+  }
+  if (!do_expect_event(c, unused)) return true;
+  why = "event " + c.name + (c.value ? " with " + c.text + " " + *c.value : "") + " was sent";
   return false;
 }
 

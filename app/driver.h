@@ -97,6 +97,8 @@ struct Command {
     ExpectLog,
     ExpectEvent,
     ExpectLink,
+    ExpectNoLog,
+    ExpectNoEvent,
     Screenshot,
     Downloads
   };
@@ -190,6 +192,8 @@ class Driver {
   bool do_expect_scene(const Command& c, std::string& why);
   bool do_expect_log(const Command& c, std::string& why);
   bool do_expect_event(const Command& c, std::string& why);
+  // The log line, or the event, has not come since the script started.
+  bool do_expect_no(const Command& c, std::string& why);
   bool do_expect_link(const Command& c, std::string& why);
 
   Game& game_;

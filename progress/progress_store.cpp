@@ -46,6 +46,10 @@ std::string ProgressStore::out_of_range_line(const engine::Settings& settings,
   return who + ": stored " + named + (count == 1 ? " is" : " are") + " outside what it can set up";
 }
 
+bool ProgressStore::policy_accepted(const engine::Settings& settings) {
+  return read(settings, kPrivacyPolicyKey) == 1;
+}
+
 void ProgressStore::reset(engine::Settings& settings) {
   settings.delete_all();
 }

@@ -73,6 +73,10 @@ class ProgressStore {
   static std::string out_of_range_line(const engine::Settings& settings, const std::string& who,
                                        int32_t level_max);
 
+  // Whether the player has accepted the privacy policy ("PrivacyPolicy" = 1). Until then the
+  // game asks nothing of the ad network and records no analytics event.
+  static bool policy_accepted(const engine::Settings& settings);
+
   // Deletes every key; afterwards each reads its fallback: progress starts again at level 1, the
   // privacy policy is asked again and the sound is on.
   static void reset(engine::Settings& settings);

@@ -9,6 +9,7 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "progress/process_state.h"
+#include "progress/progress_store.h"
 #include "services/app_open_manager.h"
 
 namespace {
@@ -37,6 +38,24 @@ void AdsManager::on_created() {
 }
 
 void AdsManager::on_start() {
+  accepted_ = accepted();
+  if (accepted_) StartAds();
+}
+
+void AdsManager::on_frame() {
+  const bool now = accepted();
+  if (now == accepted_) return;
+  accepted_ = now;
+  if (!now)
+    WithholdAds();
+  else if (!started_)
+    StartAds();
+  else
+    ResumeAds();
+}
+
+void AdsManager::StartAds() {
+  started_ = true;
   if (!online()) {
     log("Check internet connection");
     return;
@@ -63,12 +82,28 @@ void AdsManager::on_destroy() {
 }
 
 void AdsManager::OnSdkInitializedEvent() {
+  sdk_ready_ = true;
   log("Ad SDK initialised");
   InitializeInterstitialAds();
   InitializeRewardedAds();
   InitializeBannerAds();
-  ToggleBannerVisibility();
+  // Withdrawn meanwhile: ResumeAds shows it once the answer is given again.
+  if (accepted()) ToggleBannerVisibility();
   InitializeMRecAds();
+}
+
+void AdsManager::WithholdAds() {
+  if (isBannerShowing) ToggleBannerVisibility();
+}
+
+void AdsManager::ResumeAds() {
+  // Before the SDK is up its own notification does all of this.
+  if (!sdk_ready_) return;
+  // Loads that failed or were refused meanwhile scheduled no retry: they start over here, in
+  // the start's order.
+  LoadInterstitial();
+  LoadRewardedAd();
+  if (!isBannerShowing) ToggleBannerVisibility();
 }
 
 // ---- Platform look-ups
@@ -85,6 +120,10 @@ platform::AdMediation* AdsManager::sdk() const {
 bool AdsManager::online() const {
   auto* services = world().find_service<platform::PlatformServices>();
   return services && services->network && services->network->is_online();
+}
+
+bool AdsManager::accepted() const {
+  return ProgressStore::policy_accepted(world().settings());
 }
 
 template <class F>
@@ -127,13 +166,13 @@ bool AdsManager::IsInterLoaded() {
 
 void AdsManager::LoadInterstitial() {
   platform::AdMediation* ads = sdk();
-  if (!ads || !online() || IsInterLoaded()) return;
+  if (!ads || !online() || !accepted() || IsInterLoaded()) return;
   log("Interstiasl load");
   ads->load_interstitial(InterstitialAdUnitId);
 }
 
 void AdsManager::ShowInterstitial(Callback callback) {
-  if (!online()) return;
+  if (!online() || !accepted()) return;
   InGameAdCallBack = std::move(callback);
   if (!IsInterLoaded()) return;
   chk() = true;
@@ -193,14 +232,14 @@ void AdsManager::InitializeRewardedAds() {
 
 void AdsManager::LoadRewardedAd() {
   platform::AdMediation* ads = sdk();
-  if (!ads || !online() || ads->is_rewarded_ready(RewardedAdUnitId)) return;
+  if (!ads || !online() || !accepted() || ads->is_rewarded_ready(RewardedAdUnitId)) return;
   log("Rewardedad is loaded");
   ads->load_rewarded(RewardedAdUnitId);
 }
 
 void AdsManager::ShowRewardedAd(Callback callback) {
   platform::AdMediation* ads = sdk();
-  if (!online() || !ads || !ads->is_rewarded_ready(RewardedAdUnitId)) {
+  if (!online() || !accepted() || !ads || !ads->is_rewarded_ready(RewardedAdUnitId)) {
     log("RewardedNotLoaded");
     MyShowToastMethod();
     return;
@@ -308,7 +347,7 @@ void AdsManager::InitializeMRecAds() {
 }
 
 void AdsManager::ShowNative() {
-  if (!online()) return;
+  if (!online() || !accepted()) return;
   if (platform::AdMediation* ads = sdk()) ads->show_mrec(MRecAdUnitId);
   log("ShowNative");
 }
@@ -374,7 +413,7 @@ void AdsManager::on_app_pause(bool paused) {
   }
   // Until an AppOpenManager has been created a resume writes nothing beyond the two lines above;
   // after that, app-open advertisements go on whatever scene is loaded.
-  if (paused || !ProcessState::of(world()).AppOpenManager.created) return;
+  if (paused || !ProcessState::of(world()).AppOpenManager.created || !accepted()) return;
   log("ShowOpenAd");
   AppOpenManager::ShowAdIfReady(world());
 }

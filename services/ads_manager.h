@@ -7,6 +7,12 @@
 // return from the background whether the app-open advertisement may be shown: not when one of
 // our own advertisements took the app away.
 //
+// Nothing is asked of the SDK before the player has accepted the privacy policy, whose text
+// says that the game shows advertisements: the start waits for the answer and runs in the frame
+// the policy is accepted, as it would have at the start. A reset deletes the answer: until it is
+// given again no advertisement is loaded or shown and the banner is hidden; given again, the
+// banner comes back and the loads start over.
+//
 // Everything here runs on the main thread, SDK notifications included (the SDK queues them),
 // except showToast, which runs on the Android UI thread.
 //
@@ -71,20 +77,20 @@ class AdsManager : public engine::Component {
  public:
   // If online: `callback` replaces InGameAdCallBack (even when none is ready); if an
   // interstitial is ready, sets chk and shows it, and `callback` runs when it is closed.
-  // Offline: nothing. Never requests a load.
+  // Offline, or before the policy is accepted: nothing. Never requests a load.
   void ShowInterstitial(Callback callback);
-  // If online and a rewarded video is ready: sets chk, `callback` replaces CallBack, shows the
-  // video; `callback` runs when the SDK reports the reward (not on close or a display failure).
-  // Otherwise logs "RewardedNotLoaded" and, on Android, shows the notice; the callback never
-  // runs and no load is requested.
+  // If online, the policy accepted and a rewarded video ready: sets chk, `callback` replaces
+  // CallBack, shows the video; `callback` runs when the SDK reports the reward (not on close or a
+  // display failure). Otherwise logs "RewardedNotLoaded" and, on Android, shows the notice; the
+  // callback never runs and no load is requested.
   void ShowRewardedAd(Callback callback);
   // Whether the SDK reports the interstitial unit ready.
   bool IsInterLoaded();
-  // Ask for a load of that format if online and none is ready. Also the delayed retries, by
-  // name ("LoadInterstitial", "LoadRewardedAd").
+  // Ask for a load of that format if online, the policy accepted and none ready. Also the
+  // delayed retries, by name ("LoadInterstitial", "LoadRewardedAd").
   void LoadInterstitial();
   void LoadRewardedAd();
-  // Online: shows the rectangle and logs "ShowNative". Offline: nothing.
+  // Online with the policy accepted: shows the rectangle and logs "ShowNative". Else nothing.
   void ShowNative();
   // Hides the rectangle and logs "NoNative", online or not.
   void HideNative();
@@ -99,8 +105,11 @@ class AdsManager : public engine::Component {
   // A second copy destroys its whole object at once; the first becomes the process state's
   // `instance` and survives every scene load.
   void on_created() override;
-  // Offline: logs "Check internet connection" and stays idle for the run. Online: starts the SDK.
+  // Once the policy is accepted: offline, logs "Check internet connection" and stays idle for the
+  // run; online, starts the SDK.
   void on_start() override;
+  // Follows the player's answer to the privacy policy (see above).
+  void on_frame() override;
   void on_app_pause(bool paused) override;
   void on_destroy() override;
 
@@ -111,6 +120,13 @@ class AdsManager : public engine::Component {
   bool& chk() const;
   platform::AdMediation* sdk() const;
   bool online() const;
+  // "PrivacyPolicy" is 1.
+  bool accepted() const;
+  // The start proper: once per run, the first time the policy is found accepted.
+  void StartAds();
+  // The answer was withdrawn (a reset), or given again after that.
+  void WithholdAds();
+  void ResumeAds();
   // Subscribes `handler` to one notification; it stops running once this manager is gone.
   template <class F>
   void listen(platform::AdFormat format, platform::AdEvent event, F handler);
@@ -158,6 +174,11 @@ class AdsManager : public engine::Component {
   void showToastOnUiThread(const std::string& text);
   // Android UI thread: logs "Running on UI thread" and shows the recorded text.
   void showToast();
+
+  // The answer as the last frame saw it; whether StartAds has run; whether the SDK said it is up.
+  bool accepted_ = false;
+  bool started_ = false;
+  bool sdk_ready_ = false;
 
   std::mutex toast_lock_;
   // The SDK this manager subscribed to, for unsubscribing when it goes.

@@ -8,7 +8,10 @@
 
 namespace {
 
+// The service to hand an event to, or null: none at all, or the player has not accepted the
+// privacy policy, whose text says that the game counts how it is played.
 platform::Analytics* analytics_of(engine::World& world) {
+  if (!ProgressStore::policy_accepted(world.settings())) return nullptr;
   auto* services = world.find_service<platform::PlatformServices>();
   return services ? services->analytics : nullptr;
 }

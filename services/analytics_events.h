@@ -2,7 +2,8 @@
 // Every analytics event the game sends, in one place: the game manager and the main menu call
 // these, so names and parameters cannot drift apart. Each call hands its event to the analytics
 // service at once, started up or not; with no service there is nothing to send and nothing
-// happens.
+// happens. Until the player has accepted the privacy policy no event is sent at all, and none
+// is kept for later.
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,13 @@
 #include "platform/ads/ad_mediation.h"
 #include "platform/platform_services.h"
 #include "progress/process_state.h"
+#include "progress/progress_store.h"
 
 namespace {
 
+// The SDK, or null when there is none or the player has not accepted the privacy policy.
 platform::AdMediation* sdk_of(engine::World& world) {
+  if (!ProgressStore::policy_accepted(world.settings())) return nullptr;
   auto* services = world.find_service<platform::PlatformServices>();
   return services ? services->ads : nullptr;
 }
@@ -21,6 +24,16 @@ void AppOpenManager::on_created() {
 }
 
 void AppOpenManager::on_start() {
+  load_if_accepted();
+}
+
+void AppOpenManager::on_frame() {
+  if (!loaded_) load_if_accepted();
+}
+
+void AppOpenManager::load_if_accepted() {
+  if (!ProgressStore::policy_accepted(world().settings())) return;
+  loaded_ = true;
   if (platform::AdMediation* ads = sdk_of(world())) ads->load_app_open(AppOpenAdUnitId);
 }
 

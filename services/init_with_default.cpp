@@ -6,6 +6,7 @@
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
 #include "platform/platform_services.h"
+#include "progress/progress_store.h"
 
 namespace {
 
@@ -17,6 +18,16 @@ platform::Analytics* analytics_of(engine::World& world) {
 }  // namespace
 
 void InitWithDefault::on_start() {
+  start_if_accepted();
+}
+
+void InitWithDefault::on_frame() {
+  if (!started_) start_if_accepted();
+}
+
+void InitWithDefault::start_if_accepted() {
+  if (!ProgressStore::policy_accepted(world().settings())) return;
+  started_ = true;
   start_routine(start_up(), "InitWithDefault");
 }
 

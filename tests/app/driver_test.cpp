@@ -216,9 +216,16 @@ TEST(DriverScript, ChecksEveryCommandForm) {
        "a setting is a signed 32-bit whole number, not 'x' (usage: expect setting KEY V)"},
       {{"ads", "fill", "maybe"}, "unknown ads command 'fill maybe' (usage: ads fill on|off)"},
       {{"ad", "skip"}, "unknown ad command 'skip' (usage: ad watch|close|click)"},
-      {{"expect"}, "expect what? (active, inactive, text, setting, scene, log, event, link)"},
+      {{"expect"}, "expect what? (active, inactive, text, setting, scene, log, event, link, no)"},
       {{"expect", "visible", "x"},
-       "unknown expectation 'visible' (active, inactive, text, setting, scene, log, event, link)"},
+       "unknown expectation 'visible' (active, inactive, text, setting, scene, log, event, link, "
+       "no)"},
+      {{"expect", "no", "log", "a", "b"},
+       "usage: expect no log \"L\" | expect no event NAME [PARAM V]"},
+      {{"expect", "no", "event", "E", "param"},
+       "usage: expect no log \"L\" | expect no event NAME [PARAM V]"},
+      {{"expect", "no", "link", "x"},
+       "usage: expect no log \"L\" | expect no event NAME [PARAM V]"},
       {{"expect", "text", "x"}, "usage: expect text NAME \"T\""},
       {{"expect", "event", "E", "param"}, "usage: expect event NAME [PARAM V]"},
       {{"state", "now"}, "usage: state"},
@@ -403,6 +410,12 @@ TEST_F(DriverRun, EveryFailingCommandSaysWhichLineAndWhy) {
        "line 2: no event DriverTest_Press with count 2 (seen: 1)\n"},
       {"tap sayHello\nexpect event DriverTest_Press size 1",
        "line 2: no event DriverTest_Press with parameter size\n"},
+      {"tap sayHello\nexpect no event DriverTest_Press",
+       "line 2: event DriverTest_Press was sent\n"},
+      {"tap sayHello\nexpect no event DriverTest_Press count 1",
+       "line 2: event DriverTest_Press with count 1 was sent\n"},
+      {"frames 1\nexpect no log \"DriverTest started, greeting 0\"",
+       "line 2: log line \"DriverTest started, greeting 0\" was written\n"},
       {"until late active 1", "line 1: late still inactive after 1 s\n"},
       {"until sayHello inactive 0.5", "line 1: sayHello still active after 0.5 s\n"},
       {"until ghost active 0.1", "line 1: no object named ghost within 0.1 s\n"},
@@ -463,6 +476,8 @@ TEST_F(DriverRun, SettingsComeBeforeTheStartSceneAndInputsTakeOneFrame) {
                 "expect text count \"Presses: 1\"\n"
                 "expect setting DriverTestPresses 1\n"
                 "expect event DriverTest_Press count 1\n"
+                "expect no event DriverTest_Press count 2\n"
+                "expect no log \"DriverTest started, greeting 6\"\n"
                 "state\n"),
             0)
       << err_;

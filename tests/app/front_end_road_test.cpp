@@ -123,6 +123,7 @@ TEST_F(FrontEndRoad, TheShopLegPlaysTheNextCharacterOnceItCanBeHad) {
 
 TEST_F(FrontEndRoad, AStuckLevelIsStartedAgainFromThePausePanel) {
   create("Loading");
+  settings().set_int("PrivacyPolicy", 1);  // its events are counted
   game_->start();
   std::string why;
   int frames = 0;

@@ -41,6 +41,7 @@ class HouseAmbient : public testing_support::WorldFixture {
   platform::Network network;
 
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     content::register_scenes(world);
     network.set_override(platform::Reachability::ViaLocalNetwork);
   }

@@ -40,6 +40,7 @@ namespace {
 class HouseStory : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     content::register_scenes(world);
     auto& services = world.service<platform::PlatformServices>();
     services.analytics = &analytics;

@@ -31,6 +31,7 @@ using platform::AdFormat;
 class Shop : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     content::register_scenes(world);
     auto& services = world.service<platform::PlatformServices>();
     services.ads = &ads;

@@ -26,6 +26,7 @@ using ::testing::ElementsAre;
 class MainMenu : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
     world.register_scene("InAppPurchase", [](engine::Scene& s) { s.create_object("Shop"); });
     world.register_scene("MainMenu", [this](engine::Scene& s) { build_menu(s); });

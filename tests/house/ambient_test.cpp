@@ -14,6 +14,7 @@
 #include "engine/hinge_joint.h"
 #include "engine/object.h"
 #include "engine/rigid_body.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 #include "house/friend_controller.h"
 #include "house/image_rotator.h"
@@ -412,6 +413,7 @@ class PanelReveal : public WorldFixture {
   platform::Network network;
 
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     network.set_override(platform::Reachability::ViaLocalNetwork);
     auto& services = world.service<platform::PlatformServices>();
     services.ads = &ads;

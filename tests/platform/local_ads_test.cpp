@@ -1,3 +1,4 @@
+#include "engine/settings.h"
 #include "platform/ads/local_ad_network.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ class LocalAdsTest : public testing_support::WorldFixture {
   PauseProbe* probe = nullptr;
 
   void SetUp() override {
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     network.set_override(platform::Reachability::ViaLocalNetwork);
     ads = &world.service<platform::LocalAdNetwork>();
     ads->set_network(&network);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include "engine/settings.h"
 #include "platform/ads/fake_ads.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/android/emulated_android.h"
@@ -38,6 +39,7 @@ class AdsManagerTest : public testing_support::WorldFixture {
 
   void SetUp() override {
     set_online(true);
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     auto& services = world.service<platform::PlatformServices>();
     services.ads = &ads;
     services.network = &network;
@@ -107,28 +109,33 @@ class AdsManagerTest : public testing_support::WorldFixture {
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-TEST_F(AdsManagerTest, OnlineStartRunsTheInitialisedSequenceAndNeverLogsKeysOrUnits) {
-  start();
-  const std::vector<std::string> expected = {
-      "load app-open 7c41e09b3fa25d68",  // the AppOpenManager's start
-      "set_sdk_key key-1",
-      "initialize",
-      "load interstitial inter-unit",
-      "load rewarded reward-unit",
-      "create_banner banner-unit top-centre",
-      "show_banner banner-unit",
-      "create_mrec mrec-unit 0 56",
-  };
-  std::vector<std::string> calls = ads.calls;
-  // Which of the two objects starts first is the scene's business, not the manager's.
+// What an online start asks of the SDK, and the lines it writes, in order.
+const std::vector<std::string> kOnlineStartCalls = {
+    "load app-open 7c41e09b3fa25d68",  // the AppOpenManager's start
+    "set_sdk_key key-1",
+    "initialize",
+    "load interstitial inter-unit",
+    "load rewarded reward-unit",
+    "create_banner banner-unit top-centre",
+    "show_banner banner-unit",
+    "create_mrec mrec-unit 0 56",
+};
+const std::vector<std::string> kOnlineStartLines = {"Ad SDK initialised", "Interstiasl load",
+                                                    "Rewardedad is loaded", "show banner"};
+
+// Which of the two objects starts first is the scene's business, not the manager's.
+std::vector<std::string> app_open_first(std::vector<std::string> calls) {
   std::stable_partition(calls.begin(), calls.end(),
                         [](const std::string& c) { return c.rfind("load app-open", 0) == 0; });
-  EXPECT_EQ(calls, expected);
+  return calls;
+}
+
+TEST_F(AdsManagerTest, OnlineStartRunsTheInitialisedSequenceAndNeverLogsKeysOrUnits) {
+  start();
+  EXPECT_EQ(app_open_first(ads.calls), kOnlineStartCalls);
   EXPECT_TRUE(ads.banner_shown());
   EXPECT_FALSE(ads.mrec_shown());
-  for (const char* line :
-       {"Ad SDK initialised", "Interstiasl load", "Rewardedad is loaded", "show banner"})
-    EXPECT_TRUE(world.log().contains(line)) << line;
+  EXPECT_EQ(world.log().lines(), kOnlineStartLines);
   for (const std::string& line : world.log().lines())
     for (const char* secret : {"key-1", "inter-unit", "reward-unit", "banner-unit", "mrec-unit",
                                AppOpenManager::AppOpenAdUnitId})
@@ -148,6 +155,79 @@ TEST_F(AdsManagerTest, OfflineStartLeavesTheSdkUnstartedForTheWholeRun) {
   EXPECT_EQ(paid, 0);
   EXPECT_TRUE(ads.calls.empty());
   EXPECT_TRUE(world.log().contains("RewardedNotLoaded"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's answer to the privacy policy
+
+// A fresh install: while the privacy gate asks, nothing at all is asked of the SDK, whatever the
+// game calls; the answer starts it in that frame exactly as a start with the answer stored does.
+TEST_F(AdsManagerTest, NothingIsAskedOfTheSdkUntilThePolicyIsAcceptedThenItStartsAsAtAStart) {
+  world.settings().delete_key("PrivacyPolicy");
+  AdsManager& m = start();
+  run_for(5);
+  ads.fire_initialized();  // nobody listens yet
+  int paid = 0;
+  m.ShowInterstitial([] {});
+  m.ShowRewardedAd([&] { ++paid; });
+  m.ShowNative();
+  m.LoadInterstitial();
+  m.LoadRewardedAd();
+  ads.set_ready(AdFormat::AppOpen, true);
+  background_and_return();
+  EXPECT_THAT(ads.calls, testing::IsEmpty());
+  EXPECT_EQ(paid, 0);
+  EXPECT_FALSE(world.log().contains("ShowOpenAd"));
+  EXPECT_FALSE(world.log().contains("Check internet connection"));
+  ads.set_ready(AdFormat::AppOpen, false);
+
+  world.settings().set_int("PrivacyPolicy", 1);
+  std::size_t mark = world.log().size();
+  frames(1);
+  ads.fire_initialized();
+  EXPECT_EQ(app_open_first(ads.calls), kOnlineStartCalls);
+  EXPECT_EQ(log_since(mark), kOnlineStartLines);
+}
+
+TEST_F(AdsManagerTest, OfflineTheAnswerBringsTheOfflineLineAndNothingElse) {
+  world.settings().delete_key("PrivacyPolicy");
+  set_online(false);
+  start(false);
+  run_for(2);
+  EXPECT_FALSE(world.log().contains("Check internet connection"));
+  world.settings().set_int("PrivacyPolicy", 1);
+  frames(1);
+  EXPECT_EQ(world.log().lines(), std::vector<std::string>{"Check internet connection"});
+  EXPECT_THAT(ads.calls, testing::IsEmpty());
+}
+
+// A reset deletes the answer while the game runs: the banner goes and nothing is loaded or shown
+// until the gate has its answer again; then the banner and the loads come back.
+TEST_F(AdsManagerTest, AWithdrawnAnswerHidesTheBannerAndHoldsEveryRequestUntilItIsGivenAgain) {
+  AdsManager& m = start();
+  ads.finish_load(AdFormat::Interstitial, true);
+  ads.finish_load(AdFormat::Rewarded, false);  // a retry waits 2 s
+  ads.set_ready(AdFormat::AppOpen, true);
+  ads.calls.clear();
+
+  world.settings().delete_all();
+  frames(1);
+  EXPECT_FALSE(ads.banner_shown());
+  run_for(10);  // the retry finds no answer
+  m.ShowInterstitial([] {});
+  m.ShowNative();
+  background_and_return();
+  EXPECT_EQ(ads.calls, std::vector<std::string>{"hide_banner banner-unit"});
+
+  world.settings().set_int("PrivacyPolicy", 1);
+  ads.calls.clear();
+  std::size_t mark = world.log().size();
+  frames(1);
+  // The interstitial loaded before is still there: only the video is asked for.
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{"load rewarded reward-unit", "show_banner banner-unit"}));
+  EXPECT_EQ(log_since(mark), (std::vector<std::string>{"Rewardedad is loaded", "show banner"}));
+  EXPECT_TRUE(ads.banner_shown());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,7 +18,10 @@ namespace {
 
 class AnalyticsEventsTest : public testing_support::WorldFixture {
  protected:
-  void SetUp() override { world.service<platform::PlatformServices>().analytics = &analytics; }
+  void SetUp() override {
+    world.service<platform::PlatformServices>().analytics = &analytics;
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
+  }
   void TearDown() override { world.service<platform::PlatformServices>().analytics = nullptr; }
 
   platform::MemoryAnalytics analytics{world.main_queue()};
@@ -67,7 +70,7 @@ TEST_F(AnalyticsEventsTest, EveryEventGoesOutWithItsExactNameAndParameter) {
        {"Level Play12", {}}},
       {"level play absent",
        [](auto& w) {
-         w.settings().delete_all();
+         w.settings().delete_key("SavedQuest");
          AnalyticsEvents::level_play(w);
        },
        {"Level Play0", {}}},
@@ -92,6 +95,32 @@ TEST_F(AnalyticsEventsTest, AnIntegerAtTheTopOfTheRangeIsNotWrappedNegative) {
   AnalyticsEvents::story_mode_level(world, StoryModeStep::Start, 2147483647);
   ASSERT_EQ(analytics.events().size(), 1u);
   EXPECT_EQ(analytics.events()[0].params.at("Start"), platform::AnalyticsValue(2147483647));
+}
+
+// The privacy gate says the game counts how it is played: before the player has said yes, no
+// event goes out, and none is kept to go out later.
+TEST_F(AnalyticsEventsTest, NothingIsSentOrKeptUntilThePolicyIsAccepted) {
+  const auto send_all = [this] {
+    AnalyticsEvents::story_mode_level(world, StoryModeStep::Start, 3);
+    AnalyticsEvents::button_pressed(world, "Play");
+    AnalyticsEvents::level_play(world);
+    AnalyticsEvents::level_success(world);
+    AnalyticsEvents::level_failed(world);
+    AnalyticsEvents::playbutton(world);
+    AnalyticsEvents::exitbutton(world);
+  };
+  for (const int answer : {-1, 0, 2}) {
+    SCOPED_TRACE(answer);
+    if (answer < 0)
+      world.settings().delete_key("PrivacyPolicy");
+    else
+      world.settings().set_int("PrivacyPolicy", answer);
+    send_all();
+    EXPECT_THAT(analytics.events(), IsEmpty());
+  }
+  world.settings().set_int("PrivacyPolicy", 1);
+  AnalyticsEvents::playbutton(world);
+  EXPECT_THAT(analytics.events(), ElementsAre(AnalyticsEvent{"playbutton", {}}));
 }
 
 TEST_F(AnalyticsEventsTest, WithoutAServiceNothingIsSentAndNothingBreaks) {

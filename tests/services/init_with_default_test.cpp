@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/settings.h"
 #include "platform/analytics/memory_analytics.h"
 #include "platform/platform_services.h"
 #include "services/analytics_events.h"
@@ -19,7 +20,10 @@ namespace {
 
 class InitWithDefaultTest : public testing_support::WorldFixture {
  protected:
-  void SetUp() override { world.service<platform::PlatformServices>().analytics = &analytics; }
+  void SetUp() override {
+    world.service<platform::PlatformServices>().analytics = &analytics;
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
+  }
   void TearDown() override { world.service<platform::PlatformServices>().analytics = nullptr; }
 
   // A scene with the start-up behaviour and a bystander whose frames show the game running.
@@ -60,6 +64,28 @@ TEST_F(InitWithDefaultTest, StartsTheCoreThenChecksConsentsWithoutHoldingTheGame
   EXPECT_FALSE(init->routine_running("InitWithDefault"));
   EXPECT_THAT(log_lines(), IsEmpty());
   EXPECT_EQ(game_frames(), 7);
+}
+
+// A fresh install: the service is not started while the privacy gate asks, and is started in
+// the frame the player accepts, as a start with the answer stored would have.
+TEST_F(InitWithDefaultTest, TheServiceWaitsForThePolicyAndStartsInTheFrameItIsAccepted) {
+  world.settings().delete_key("PrivacyPolicy");
+  build_scene();
+  frames(120);
+  EXPECT_EQ(analytics.initialize_calls(), 0);
+  world.settings().set_int("PrivacyPolicy", 0);
+  frames(5);
+  EXPECT_EQ(analytics.initialize_calls(), 0);
+  EXPECT_EQ(game_frames(), 125);
+
+  world.settings().set_int("PrivacyPolicy", 1);
+  frames(1);
+  EXPECT_EQ(analytics.initialize_calls(), 1);
+  frames(1);
+  EXPECT_EQ(analytics.consent_check_calls(), 1);
+  frames(30);
+  EXPECT_EQ(analytics.initialize_calls(), 1);
+  EXPECT_FALSE(init->routine_running("InitWithDefault"));
 }
 
 TEST_F(InitWithDefaultTest, AConsentCheckErrorIsLoggedOnceAndTheGameGoesOn) {

@@ -55,6 +55,7 @@ class HouseFixture : public testing_support::WorldFixture {
 
   void SetUp() override {
     world.service<platform::PlatformServices>().analytics = &analytics;
+    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
     world.register_scene("MainScene", [this](engine::Scene& s) { build_house(s); });
     for (const char* other : {"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading"})
