@@ -105,6 +105,11 @@ void mainmenu::yt() {
   PlayClickSound();
 }
 
+void mainmenu::ShowResetPanel() {
+  PlayClickSound();
+  set_active(resetPanel, true);
+}
+
 void mainmenu::ResetData() {
   PlayClickSound();
   ProgressStore::reset(world().settings());

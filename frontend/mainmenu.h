@@ -1,8 +1,8 @@
 #pragma once
 // The main menu of "MainMenu": the coin total, 100 free coins for a watched rewarded video,
 // Play (shown 4 s after the menu starts), a quit confirmation, the rating link, social buttons
-// that only click, and the reset of every stored setting. Its canvas is shown by the start-up
-// bar (loadinBarMainMenu); the operations are the menu's button handlers.
+// that only click, and the reset of every stored setting, which asks first. Its canvas is shown by
+// the start-up bar (loadinBarMainMenu); the operations are the menu's button handlers.
 //
 // It sits on the menu canvas's object with the audio source its clicks play through. Ads go
 // through the one surviving AdsManager; without one they are skipped.
@@ -28,7 +28,7 @@ class mainmenu : public engine::Component {
   // The Play button; shown 4 s after the menu starts.
   engine::Ref<engine::Object> playerButton;
   std::shared_ptr<const engine::AudioClip> click;
-  // Shown by ResetData.
+  // The reset's confirmation: ResetData or ClosePanel.
   engine::Ref<engine::Object> resetPanel;
   // The coin total, "TotalScore" as a whole number, rewritten every frame.
   engine::Ref<engine::Text> Score;
@@ -53,6 +53,8 @@ class mainmenu : public engine::Component {
   void fb();
   void twitter();
   void yt();
+  // Click; the reset's confirmation. One tap must not wipe a player's progress.
+  void ShowResetPanel();
   // Click; every stored setting is deleted; resetPanel; "MainMenu" again at the end of the frame.
   void ResetData();
   // resetPanel goes; click.

@@ -10,13 +10,14 @@
 //     loadingobj                 carries the bar's behaviour, disabled until the gate opens
 //     mainmenuCanvas             the menu (mainmenu): Score, playerButton (after 4 s), FreeCoins
 //                                with its TimeReward badge, Rateus, Exiitscreen, ToggleSound,
-//                                ResetData, more, fb, twitter, yt, the promotion buttons
+//                                ShowResetPanel, more, fb, twitter, yt, the promotion buttons
 //                                (crosspromobtns/Farrowdale, Glimmerbay, Tansyford, one at a
 //                                time), shareText and the feed's banner FeedBanner; and its
 //                                panels WatchVideoBn
 //                                (WatchVideoBn/close), exitscreen (noexit, Exit), resetPanel
-//                                (ClosePanel)
+//                                (ClosePanel, ResetData)
 
+#include <functional>
 #include <string>
 
 #include "content/ad_services.h"
@@ -85,7 +86,8 @@ engine::Object& build_loading_canvas(engine::Object& canvas, engine::Slider*& sl
   return lc;
 }
 
-void build_menu_panels(engine::Object& menu, mainmenu& m) {
+void build_menu_panels(engine::Object& menu, mainmenu& m,
+                       const std::function<std::function<void()>(const char*)>& report) {
   Panel won = add_panel(menu, "WatchVideoBn", 0.42f, 0.4f);
   const engine::UiRect& w = won.card;
   const float coin = 0.1f;
@@ -110,14 +112,20 @@ void build_menu_panels(engine::Object& menu, mainmenu& m) {
       .add_listener(call(m, &mainmenu::Exit));
   m.exitscreen = quit.root;
 
-  Panel reset = add_panel(menu, "resetPanel", 0.44f, 0.4f);
+  // The reset asks as the quit does: keeping everything is the first, green choice.
+  Panel reset = add_panel(menu, "resetPanel", 0.5f, 0.44f);
   const engine::UiRect& r = reset.card;
-  add_label(*reset.root, "title", inset(r, 0.05f, 0.1f), "Progress reset", 0.07f);
-  add_label(*reset.root, "hint", inset(r, 0.15f, 0.08f), "The story starts again at level 1.",
-            0.042f);
-  add_button(*reset.root, "ClosePanel", {r.x + r.w * 0.3f, r.y + r.h - 0.14f, r.w * 0.4f, 0.1f},
-             "OK", kGo, "check")
+  add_label(*reset.root, "title", inset(r, 0.05f, 0.1f), "Start again?", 0.07f);
+  add_label(*reset.root, "hint", inset(r, 0.16f, 0.08f, 0.04f),
+            "Levels, coins and characters are lost.", 0.04f);
+  const float ry = r.y + r.h - 0.16f;
+  add_button(*reset.root, "ClosePanel", row_slot(r, 0, 2, ry, 0.11f), "Keep", kGo, "arrow_left")
       .add_listener(call(m, &mainmenu::ClosePanel));
+  engine::Button& wipe =
+      add_button(*reset.root, "ResetData", row_slot(r, 1, 2, ry, 0.11f), "Reset", kStop, "cross");
+  // Reported first: once the keys are gone the player's answer to the privacy policy is too.
+  wipe.add_listener(report("ResetData"));
+  wipe.add_listener(call(m, &mainmenu::ResetData));
   m.resetPanel = reset.root;
 }
 
@@ -178,10 +186,8 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
   toggle.add_listener(report("ToggleSound"));
   sound.label = &label_of(toggle);
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
-  engine::Button& reset =
-      add_button(menu, "ResetData", {0.24f, 0.87f, 0.13f, 0.09f}, "Reset", kStop);
-  reset.add_listener(call(m, &mainmenu::ResetData));
-  reset.add_listener(report("ResetData"));
+  add_button(menu, "ShowResetPanel", {0.24f, 0.87f, 0.13f, 0.09f}, "Reset", kStop)
+      .add_listener(call(m, &mainmenu::ShowResetPanel));
 
   // Bottom right: the social buttons, which only click.
   struct Social {
@@ -210,7 +216,7 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
   add_feed_icon(menu, "FeedBanner", {0.04f, 0.53f}, CrossPromotionAd::AdType::Banner);
   add_share_button(menu, {0.39f, 0.87f, 0.15f, 0.09f});
 
-  build_menu_panels(menu, m);
+  build_menu_panels(menu, m, report);
   menu.set_active(false);
   return menu;
 }

@@ -15,6 +15,7 @@
 #include "content/frontend/promotions.h"
 #include "content/pictures.h"
 #include "content/registry.h"
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
@@ -119,12 +120,51 @@ TEST_F(FrontEndScenes, FieldsPointAtObjectsOfTheirOwnNames) {
   for (const char* button :
        {"PrivacyPolicy/AcceptPolicy", "PrivacyPolicy/Exit", "mainmenuCanvas/playerButton",
         "mainmenuCanvas/FreeCoins", "mainmenuCanvas/Exiitscreen", "mainmenuCanvas/Rateus",
-        "mainmenuCanvas/ResetData", "mainmenuCanvas/ToggleSound", "mainmenuCanvas/more",
+        "mainmenuCanvas/ShowResetPanel", "mainmenuCanvas/ToggleSound", "mainmenuCanvas/more",
         "mainmenuCanvas/fb", "mainmenuCanvas/twitter", "mainmenuCanvas/yt", "exitscreen/noexit",
-        "exitscreen/Exit", "resetPanel/ClosePanel", "WatchVideoBn/close"}) {
+        "exitscreen/Exit", "resetPanel/ClosePanel", "resetPanel/ResetData", "WatchVideoBn/close"}) {
     engine::Object* o = find(button);
     ASSERT_NE(o, nullptr) << button;
     EXPECT_NE(o->get_component<engine::Button>(), nullptr) << button;
+  }
+}
+
+// The menu's Reset asks first; keeping changes nothing, resetting deletes every key and starts
+// the menu scene over, with the privacy gate asking again.
+TEST_F(FrontEndScenes, TheResetAsksFirstAndOnlyItsResetButtonDeletesAnything) {
+  struct Case {
+    const char* answer;
+    bool wiped;
+  };
+  for (const Case& c : {Case{"resetPanel/ClosePanel", false}, Case{"resetPanel/ResetData", true}}) {
+    SCOPED_TRACE(c.answer);
+    world.settings().delete_all();
+    const std::vector<std::pair<const char*, int>> stored = {
+        {"PrivacyPolicy", 1}, {"Level", 6}, {"SavedQuest", 6},
+        {"TotalScore", 2300}, {"car1", 1},  {"Sound", 0}};
+    for (const auto& [key, value] : stored) world.settings().set_int(key, value);
+    world.load_scene_now("MainMenu");
+    ASSERT_TRUE(until_shown("mainmenuCanvas/ShowResetPanel", 3));
+    const engine::Ref<mainmenu> menu(world.find_object_of_type<mainmenu>());
+    EXPECT_FALSE(shows("resetPanel"));
+
+    ASSERT_TRUE(tap("mainmenuCanvas/ShowResetPanel"));
+    frames(1);
+    EXPECT_TRUE(shows("resetPanel"));
+    EXPECT_EQ(world.settings().all().size(), stored.size()) << "asking deletes nothing";
+    ASSERT_TRUE(tap(c.answer));
+    frames(2);
+    if (c.wiped) {
+      EXPECT_TRUE(world.settings().all().empty());
+      EXPECT_FALSE(menu) << "the menu scene started over";
+      EXPECT_TRUE(shows("PrivacyPolicy"));
+      EXPECT_FALSE(shows("mainmenuCanvas"));
+    } else {
+      for (const auto& [key, value] : stored) EXPECT_EQ(world.settings().get_int(key), value);
+      EXPECT_TRUE(menu) << "the same menu goes on";
+      EXPECT_FALSE(shows("resetPanel"));
+      EXPECT_TRUE(shows("mainmenuCanvas"));
+    }
   }
 }
 

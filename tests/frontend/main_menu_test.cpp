@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio_source.h"
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
@@ -171,16 +172,23 @@ TEST_F(MainMenu, PlayGoesToTheShopInTheBackgroundAndReportsIt) {
   EXPECT_EQ(world.find_loaded_scene("MainMenu"), nullptr);
 }
 
-TEST_F(MainMenu, ResetDeletesEveryStoredSettingAndRestartsTheMenu) {
+TEST_F(MainMenu, ResetAsksFirstThenDeletesEveryStoredSettingAndRestartsTheMenu) {
   for (const char* key : {"Level", "SavedQuest", "TotalScore", "PrivacyPolicy", "car1", "car2",
                           "WatchYes", "Sound", "SomethingElse"})
     world.settings().set_int(key, 3);
-  mainmenu* before = menu;
-  before->ResetData();
+  const std::size_t keys = world.settings().all().size();
+  const std::size_t clicked = clicks().size();
+  menu->ShowResetPanel();
+  EXPECT_TRUE(active("resetPanel"));
+  EXPECT_EQ(clicks().size(), clicked + 1);
+  EXPECT_EQ(world.settings().all().size(), keys) << "asking deletes nothing";
+  const engine::Ref<mainmenu> before(menu);
+  menu->ResetData();
   EXPECT_TRUE(world.settings().all().empty());
   EXPECT_TRUE(active("resetPanel"));
   frames(1);
-  EXPECT_NE(menu, before) << "the menu scene was built again";
+  EXPECT_FALSE(before) << "the menu scene was built again";
+  ASSERT_NE(menu, nullptr);
   frames(1);
   EXPECT_EQ(menu->Score->text, "0");
   EXPECT_FALSE(active("resetPanel"));
