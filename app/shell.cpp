@@ -283,10 +283,15 @@ void Shell::set_fullscreen(bool on) {
 }
 
 void Shell::set_background(bool minimised, bool focused) {
-  const bool was = minimised_ || !focused_;
+  set_away(minimised, focused, turned_);
+}
+
+void Shell::set_away(bool minimised, bool focused, bool turned) {
+  const bool was = minimised_ || !focused_ || turned_;
   minimised_ = minimised;
   focused_ = focused;
-  const bool now = minimised_ || !focused_;
+  turned_ = turned;
+  const bool now = minimised_ || !focused_ || turned_;
   if (was == now) return;
   if (now) {
     // Nothing stays held while we are away: keys and fingers are let go.
@@ -361,6 +366,19 @@ void Shell::set_hidden(bool hidden) {
   set_background(hidden, focused_);
 }
 
+void Shell::set_turned(bool turned) {
+  set_away(minimised_, focused_, turned);
+}
+
+void Shell::back() {
+  auto* android = world_.find_service<AndroidOverlay>();
+  if (android && android->back()) return;
+  // Away (a full-screen advertisement in front, the page hidden or turned) no frame runs to hear
+  // it, and a press kept for later would act on whatever shows when the game comes back.
+  if (world_.in_background()) return;
+  world_.service<engine::Input>().tap_key(engine::Key::Escape);
+}
+
 void Shell::on_window_event(const SDL_Event& e) {
 #ifdef __EMSCRIPTEN__
   // The page's visibility reaches set_hidden() the moment it changes (app/browser/), not a frame
@@ -406,9 +424,11 @@ void Shell::on_key_down(const SDL_Event& e) {
     set_fullscreen(!fullscreen_);
     return;
   }
-  // Escape is the phone's back: it closes the share screen first.
-  auto* android = world_.find_service<AndroidOverlay>();
-  if (e.key.keysym.sym == SDLK_ESCAPE && android && android->back()) return;
+  // Escape is the phone's back.
+  if (e.key.keysym.sym == SDLK_ESCAPE) {
+    back();
+    return;
+  }
   if (auto k = map_key(e.key.keysym.sym)) world_.service<engine::Input>().press_key(*k);
 }
 

@@ -93,6 +93,14 @@ class Shell {
   // The system hid the game or showed it again (the browser's page visibility): the same pause
   // and resume as minimising the window and restoring it.
   void set_hidden(bool hidden);
+  // The page covers the game while the phone is held upright (the browser's "turn your phone"
+  // cover): the same pause and resume again, until it is turned back sideways.
+  void set_turned(bool turned);
+
+  // The phone's back (Escape, the browser's back button or gesture): closes the device's share
+  // screen if it is up, else the game hears Escape in its next frame; nothing while the game is
+  // in the background.
+  void back();
 
   // F11 does this: fullscreen at the desktop's resolution, or back to the window.
   void set_fullscreen(bool on);
@@ -153,6 +161,8 @@ class Shell {
   // The time since the last pass, at most kMaxFrameTime.
   double measure_frame_time();
   void set_background(bool minimised, bool focused);
+  // The game is away while any of the three holds: the app pause goes out when that changes.
+  void set_away(bool minimised, bool focused, bool turned);
   void draw(float dt);
   // After each swap: the frame's duration to the readout, the quality stepping and the file.
   void frame_shown();
@@ -166,6 +176,7 @@ class Shell {
   bool readout_ = false;
   bool minimised_ = false;
   bool focused_ = true;
+  bool turned_ = false;
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t game_frames_ = 0;
   std::uint64_t last_counter_ = 0;

@@ -146,6 +146,17 @@ void start(app::DataDir data, const std::string& why) {
     p->game->world().settings().save();
     store_if_written(*p);
   });
+  app::on_back([] {
+    Page* p = g_page;
+    if (p && !p->stopped && p->shell) p->shell->back();
+  });
+  // Held upright the page covers the game: it stands still as if hidden.
+  app::on_turned([](bool turned) {
+    Page* p = g_page;
+    if (!p || p->stopped || !p->shell) return;
+    p->shell->set_turned(turned);
+    store_if_written(*p);
+  });
   // The browser calls frame() before each repaint, and not at all while the page is hidden.
   emscripten_set_main_loop_arg(frame, nullptr, 0, false);
 }

@@ -40,6 +40,40 @@ EM_JS(void, bw_page_first_frame, (), {
 EM_JS(void, bw_page_watch_hide, (), {
   window.addEventListener("pagehide", function() { _bw_page_hidden(); });
 });
+
+// The page's back button or gesture: one history entry of our own lies on top of the page's, so
+// going back takes that entry away instead of the page. It is put back at once and the game hears
+// back. (A browser that finds no tap on the page since the entry was made may skip it.)
+EM_JS(void, bw_page_watch_back, (), {
+  const ours = { brindlewick: "back" };
+  const is_ours = function(state) { return !!state && state.brindlewick === "back"; };
+  // A reload keeps the entry, and the page's own one below it.
+  if (!is_ours(history.state)) history.pushState(ours, "");
+  window.addEventListener("popstate", function(e) {
+    if (is_ours(e.state)) return;  // forward again, onto our entry
+    history.pushState(ours, "");
+    _bw_page_back();
+  });
+});
+
+// The cover the page's style shows over a phone held upright (#turn in index.html): whether it
+// shows is read from the page itself, whenever the screen may have turned.
+EM_JS(void, bw_page_watch_turn, (), {
+  const cover = document.getElementById("turn");
+  if (!cover) return;
+  let shown = false;
+  const check = function() {
+    const now = getComputedStyle(cover).display !== "none";
+    if (now === shown) return;
+    shown = now;
+    _bw_page_turned(now ? 1 : 0);
+  };
+  window.addEventListener("resize", check);
+  if (window.matchMedia)
+    window.matchMedia("(orientation: portrait)").addEventListener("change", check);
+  if (screen.orientation) screen.orientation.addEventListener("change", check);
+  check();
+});
 // clang-format on
 
 namespace {
@@ -49,10 +83,28 @@ std::function<void()>& hide_handler() {
   return handler;
 }
 
+std::function<void()>& back_handler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::function<void(bool)>& turn_handler() {
+  static std::function<void(bool)> handler;
+  return handler;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_hidden() {
   if (hide_handler()) hide_handler()();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_back() {
+  if (back_handler()) back_handler()();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_turned(int turned) {
+  if (turn_handler()) turn_handler()(turned != 0);
 }
 
 namespace app {
@@ -81,6 +133,18 @@ void on_page_hide(std::function<void()> handler) {
   const bool first = !hide_handler();
   hide_handler() = std::move(handler);
   if (first) bw_page_watch_hide();
+}
+
+void on_back(std::function<void()> handler) {
+  const bool first = !back_handler();
+  back_handler() = std::move(handler);
+  if (first) bw_page_watch_back();
+}
+
+void on_turned(std::function<void(bool)> handler) {
+  const bool first = !turn_handler();
+  turn_handler() = std::move(handler);
+  if (first) bw_page_watch_turn();
 }
 
 }  // namespace app

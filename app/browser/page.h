@@ -25,4 +25,11 @@ void first_frame_shown();
 // last moment to hand anything to the browser's storage.
 void on_page_hide(std::function<void()> handler);
 
+// `handler` runs when the player goes back (the browser's back button or gesture); the page stays.
+void on_back(std::function<void()> handler);
+
+// `handler` hears whether the page covers the game, asking for the phone to be turned sideways
+// (true while the cover shows). It runs once at once, when the cover shows from the start.
+void on_turned(std::function<void(bool)> handler);
+
 }  // namespace app

@@ -2,12 +2,14 @@
 //   container/Level1 ... Level17   one button per story level, each showing its quest's picture
 //                                  or the lock (set by CLManager when the screen starts), and
 //                                  its number; a press asks setLevel for that level's index
-//   Back, MainMenu                 both back to the shop, as the level selection has it
+//   Back, MainMenu                 both back to the shop, as the level selection has it; the
+//                                  phone's back (BackKey) presses Back
 //   FeedNative                     the promotion feed's native-shaped icon, in the free slot
 //                                  after Level17 (invisible until its picture arrives)
 
 #include <string>
 
+#include "content/back_key.h"
 #include "content/frontend/front_end_scenes.h"
 #include "content/frontend/promotions.h"
 #include "content/pictures.h"
@@ -60,6 +62,7 @@ void build_level_selection_scene(engine::Scene& scene) {
 
   add_button(canvas, "Back", {0.04f, 0.86f, 0.16f, 0.1f}, "Back", kCool, "arrow_left")
       .add_listener(call(manager, &CLManager::Back));
+  canvas.add_component<BackKey>().add(canvas, "Back");
   add_button(canvas, "MainMenu", {0.8f, 0.86f, 0.16f, 0.1f}, "Shop", kWarm, kHomeIcon)
       .add_listener(call(manager, &CLManager::MainMenu));
 }

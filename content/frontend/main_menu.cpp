@@ -15,12 +15,14 @@
 //                                time), shareText and the feed's banner FeedBanner; and its
 //                                panels WatchVideoBn
 //                                (WatchVideoBn/close), exitscreen (noexit, Exit), resetPanel
-//                                (ClosePanel, ResetData)
+//                                (ClosePanel, ResetData); the phone's back (BackKey) closes
+//                                the panel in front, else opens exitscreen
 
 #include <functional>
 #include <string>
 
 #include "content/ad_services.h"
+#include "content/back_key.h"
 #include "content/frontend/front_end_scenes.h"
 #include "content/frontend/promotions.h"
 #include "content/house/backdrop.h"
@@ -217,6 +219,11 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
   add_share_button(menu, {0.39f, 0.87f, 0.15f, 0.09f});
 
   build_menu_panels(menu, m, report);
+  // The phone's back closes the panel in front, else asks whether to quit.
+  auto& back = menu.add_component<BackKey>();
+  for (const char* b :
+       {"resetPanel/ClosePanel", "exitscreen/noexit", "WatchVideoBn/close", "Exiitscreen"})
+    back.add(menu, b);
   menu.set_active(false);
   return menu;
 }

@@ -4,7 +4,8 @@
 //               ThirdChoice), each standing idle on its pedestal
 //   pos1..pos4  the camera poses of the three characters (and a fourth no character reaches)
 //   cam, light  the shop camera, which glides to the pose of the character shown, and the sun
-//   gameplay    the shop's behaviour, with its audio source; Escape (a phone's back) calls Back
+//   gameplay    the shop's behaviour, with its audio source; the phone's back (BackKey) closes
+//               the screen in front, else calls Back
 //   Canvas      the screens, and in front of them the coin chip (coins/score):
 //     maincanvas    title, FreeCoins, MainMenu, help (opens popup), back, next, LockedBike,
 //                   UnlockPanel (Unlocktext), and on the bottom card (bar): prices (carprice),
@@ -15,9 +16,9 @@
 //     CoinPopup     the free coins paid: close
 
 #include <array>
-#include <functional>
 #include <string>
 
+#include "content/back_key.h"
 #include "content/frontend/front_end_scenes.h"
 #include "content/house/characters/character_controller.h"
 #include "content/house/characters/characters.h"
@@ -27,7 +28,6 @@
 #include "content/ui_kit.h"
 #include "engine/animation.h"
 #include "engine/audio_source.h"
-#include "engine/input.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -62,20 +62,6 @@ glm::vec3 pose_looks_at(int index) {
 }
 // The wide view the camera starts from and glides in out of.
 constexpr glm::vec3 kOpening{0.0f, 3.4f, 11.5f};
-
-// Calls `pressed` in each frame the key goes down: the phone's back button, here Escape (and a
-// gamepad's Start).
-class KeyPress : public engine::Component {
- public:
-  engine::Key key = engine::Key::Escape;
-  std::function<void()> pressed;
-
- protected:
-  void on_frame() override {
-    auto* input = world().find_service<engine::Input>();
-    if (input && input->key_down(key) && pressed) pressed();
-  }
-};
 
 void build_stage(engine::Scene& scene) {
   engine::Object& stage = scene.create_object("stage");
@@ -308,13 +294,17 @@ void build_in_app_purchase_scene(engine::Scene& scene) {
   shop.pos2 = poses[1];
   shop.pos3 = poses[2];
   shop.pos4 = poses[3];
-  shop_object.add_component<KeyPress>().pressed = call(shop, &gameplay::Back);
 
   engine::Object& canvas = ui_canvas(scene, "Canvas");
   // Applies the stored sound switch, also when the game starts here (--scene).
   canvas.add_component<SoundToggle>();
   build_main_canvas(canvas, shop);
   build_screens(canvas, shop, *shop.maincanvas.get());
+  // The phone's back closes the screen in front, else goes back to the menu.
+  auto& back = shop_object.add_component<BackKey>();
+  for (const char* b : {"CoinPopup/close", "popup/popupok", "notEnoughscr/OK", "buycar/DNTBUYCAR"})
+    back.add(canvas, b);
+  back.otherwise = call(shop, &gameplay::Back);
 
   // The coin chip, in front of every screen, so a reward shows in the balance behind the popup.
   engine::Object& coins = ui_object(canvas, "coins");

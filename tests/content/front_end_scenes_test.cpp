@@ -15,6 +15,7 @@
 #include "content/frontend/promotions.h"
 #include "content/pictures.h"
 #include "content/registry.h"
+#include "engine/input.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -166,6 +167,59 @@ TEST_F(FrontEndScenes, TheResetAsksFirstAndOnlyItsResetButtonDeletesAnything) {
       EXPECT_TRUE(shows("mainmenuCanvas"));
     }
   }
+}
+
+// The phone's back, screen by screen: it closes what covers the screen, else takes the screen's
+// own way back; where a screen has none, nothing happens.
+TEST_F(FrontEndScenes, TheBackKeyClosesWhatCoversTheScreenElseGoesBackOne) {
+  const auto back = [this] {
+    world.service<engine::Input>().tap_key(engine::Key::Escape);
+    frames(2);
+  };
+  world.settings().set_int("PrivacyPolicy", 1);
+  world.settings().set_int("TotalScore", 40);
+  world.load_scene_now("MainMenu");
+  ASSERT_TRUE(until_shown("mainmenuCanvas/playerButton", 6));
+  back();
+  EXPECT_TRUE(shows("exitscreen"));
+  back();
+  EXPECT_FALSE(shows("exitscreen"));
+  EXPECT_TRUE(shows("mainmenuCanvas"));
+  for (const char* panel : {"resetPanel", "WatchVideoBn"}) {
+    find(panel)->set_active(true);
+    back();
+    EXPECT_FALSE(shows(panel)) << panel;
+    EXPECT_FALSE(shows("exitscreen")) << panel;
+  }
+  EXPECT_EQ(world.settings().get_int("TotalScore"), 40);
+
+  // The shop: its screen in front first, then the menu.
+  ASSERT_TRUE(tap("mainmenuCanvas/playerButton"));
+  ASSERT_TRUE(until_shown("maincanvas/help", 1));
+  ASSERT_TRUE(tap("maincanvas/help"));
+  ASSERT_TRUE(shows("popup"));
+  back();
+  EXPECT_FALSE(shows("popup"));
+  EXPECT_TRUE(shows("maincanvas"));
+  EXPECT_NE(world.find_loaded_scene("InAppPurchase"), nullptr);
+  back();
+  EXPECT_NE(world.find_loaded_scene("MainMenu"), nullptr);
+
+  // A level: nothing on its start panel; in play it pauses, and on the pause panel resumes.
+  world.settings().set_int("Level", 0);
+  world.load_scene_now("Loading");
+  ASSERT_TRUE(until_shown("start", 14));
+  back();
+  EXPECT_TRUE(shows("start"));
+  EXPECT_FALSE(shows("pause"));
+  ASSERT_TRUE(tap("start/startok"));
+  frames(30);
+  back();
+  EXPECT_TRUE(shows("pause"));
+  EXPECT_EQ(world.time_scale(), 0.0);
+  back();
+  EXPECT_FALSE(shows("pause"));
+  EXPECT_EQ(world.time_scale(), 1.0);
 }
 
 TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {

@@ -212,8 +212,11 @@ export const setHidden = (page, hidden) =>
 
 // What the page keeps in IndexedDB: the data dir's files (IDBFS: the database named after the
 // folder, one record per path) and the analytics events. Read in the page, as the game's origin.
+// A database the game has not made yet is not opened: opening it would make an empty one, which
+// the game's own first open would then find without its stores.
 export const readStores = (page) =>
   page.evaluate(async () => {
+    const made = new Set((await indexedDB.databases()).map((d) => d.name));
     const open = (name) => new Promise((ok, no) => {
       const r = indexedDB.open(name);
       r.onsuccess = () => ok(r.result);
@@ -224,19 +227,26 @@ export const readStores = (page) =>
       r.onsuccess = () => ok(r.result);
       r.onerror = () => no(r.error);
     });
-    const files = await open("/brindlewick");
-    const paths = files.objectStoreNames.contains("FILE_DATA")
-      ? await ask(files, "FILE_DATA", "getAllKeys") : [];
-    const records = paths.length ? await ask(files, "FILE_DATA", "getAll") : [];
-    files.close();
+    let paths = [], records = [];
+    if (made.has("/brindlewick")) {
+      const files = await open("/brindlewick");
+      if (files.objectStoreNames.contains("FILE_DATA")) {
+        paths = await ask(files, "FILE_DATA", "getAllKeys");
+        records = await ask(files, "FILE_DATA", "getAll");
+      }
+      files.close();
+    }
     const text = {};
     paths.forEach((p, i) => {
       if (records[i].contents) text[p] = new TextDecoder().decode(records[i].contents);
     });
-    const analytics = await open("brindlewick-analytics");
-    const events = analytics.objectStoreNames.contains("events")
-      ? await ask(analytics, "events", "getAll") : [];
-    analytics.close();
+    let events = [];
+    if (made.has("brindlewick-analytics")) {
+      const analytics = await open("brindlewick-analytics");
+      if (analytics.objectStoreNames.contains("events"))
+        events = await ask(analytics, "events", "getAll");
+      analytics.close();
+    }
     return { paths, text, events };
   });
 

@@ -20,11 +20,13 @@
 //                            falls back to the plain failure panel
 //   rateus/Rateus            opens the store page; rateus/later and rateus/cargame (the corner
 //                            cross) close it
-// Selected presses also send "Button_Pressed" with the button's name.
+// Selected presses also send "Button_Pressed" with the button's name. The phone's back (BackKey)
+// presses the way out of the panel in front, else PauseBtn.
 
 #include <functional>
 #include <string>
 
+#include "content/back_key.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
 #include "content/pop_in.h"
@@ -377,6 +379,12 @@ void build_house_ui(HouseScene& hs) {
   build_success(canvas, gm);
   build_failures(canvas, gm);
   build_rating(canvas, gm);
+  // The phone's back closes the panel in front (back to the failure panel from its offers), else
+  // pauses a level in play; on the start, failure and success panels it does nothing.
+  auto& back = canvas.add_component<BackKey>();
+  for (const char* b : {"rateus/later", "success/OkPanell/okdone", "videoSkip/SkipNoButton",
+                        "failSkip/skipno", "pause/resume", "PauseBtn"})
+    back.add(canvas, b);
 }
 
 }  // namespace content::house
