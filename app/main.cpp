@@ -19,6 +19,7 @@
 #include "app/driver.h"
 #include "app/frame_times.h"
 #include "app/game.h"
+#include "app/game_files.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/script.h"
@@ -35,6 +36,7 @@ app::WindowOptions window_options(app::Game& game, app::FrameTimesFile* frame_ti
   app::WindowOptions o;
   o.mixer = &game.world().service<engine::Audio>().mixer();
   o.frame_times = frame_times;
+  o.font_path = (app::game_files_dir(app::own_executable()) / app::kGameFont).string();
   return o;
 }
 
@@ -89,6 +91,10 @@ int main(int argc, char** argv) {
   // the locale's one costs about 10 ms of every windowed start. A table the player set is kept.
   // Set before any thread starts, as setenv must be.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // The window's class is the menu entry's id, so the desktop shows the window under the entry's
+  // icon. SDL 2 reads it from these two variables only; one the player set is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", BW_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", BW_APP_ID, 0);
   const app::CommandLine cl =
       app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (cl.action) {

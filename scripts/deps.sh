@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libbullet-dev libimgui-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libepoxy-dev libcpp-httplib-dev
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   clang libclang-rt-14-dev
 )
