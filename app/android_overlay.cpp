@@ -17,8 +17,6 @@ namespace {
 using pen::col;
 using pen::px;
 
-constexpr float kNoticeTextSize = 26;
-constexpr float kNoticeBottom = pen::kScreenHeight - 72;
 // The notice eases in and out, as a phone's does.
 constexpr double kNoticeFadeIn = 0.15, kNoticeFadeOut = 0.3;
 
@@ -53,19 +51,7 @@ void notice_toast(ImDrawList& dl, const Viewport& vp, const AndroidOverlay::Show
   const double left = seconds(platform::kNoticeDuration) - age;
   const float alpha = static_cast<float>(
       std::clamp(std::min(age / kNoticeFadeIn, left / kNoticeFadeOut), 0.0, 1.0));
-  // A long notice is set smaller rather than run off the screen.
-  float size = kNoticeTextSize;
-  ImVec2 extent = pen::text_extent(vp, n.text, size);
-  const float widest = pen::kScreenWidth - 160;
-  if (extent.x > widest) {
-    size *= widest / extent.x;
-    extent = pen::text_extent(vp, n.text, size);
-  }
-  const float w = extent.x + 56, h = extent.y + 30;
-  const float x = (pen::kScreenWidth - w) / 2, y = kNoticeBottom - h;
-  pen::box(dl, vp, x, y, w, h, col(0.20f, 0.20f, 0.22f, 0.92f * alpha),
-           col(0.20f, 0.20f, 0.22f, 0.92f * alpha), h / 2);
-  pen::centred_text(dl, vp, n.text, pen::kScreenWidth / 2, y + h / 2, size, col(1, 1, 1, alpha));
+  pen::toast(dl, vp, n.text, alpha);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/window_notice.h"
 #include "content/content_options.h"
 #include "content/registry.h"
 #include "engine/append_file.h"
@@ -44,25 +45,38 @@ std::string scene_list() {
 }
 
 // Appends every log line to <data-dir>/brindlewick.log, one line each (control bytes escaped, so
-// a line with a line break in it stays one line). The sink owns the file, so it stays open
-// exactly as long as the log that writes to it. A write that fails is said once on stderr, since
-// a sink may not write to its own log, and the file is given up.
-void add_log_file(engine::World& world, const std::filesystem::path& dir) {
+// a line with a line break in it stays one line). The sink shares the file with the caller (who
+// may empty it to make room for the settings), so it stays open as long as the log that writes
+// to it. A write that fails is said once on stderr, since a sink may not write to its own log,
+// and the file is given up. Null when the file cannot be opened (said in the log).
+std::shared_ptr<engine::AppendFile> add_log_file(engine::World& world,
+                                                 const std::filesystem::path& dir) {
   const std::filesystem::path path = dir / "brindlewick.log";
   auto file = std::make_shared<engine::AppendFile>();
   std::string why;
-  if (!file->open(path, why)) {
-    world.log().write_problem("Cannot open the log file " + path.string() + ": " + why);
-    return;
+  const bool opened = file->open(path, why);
+  if (opened) {
+    world.log().add_sink([file, path](const std::string& line) {
+      std::string why;
+      if (!file->is_open() || file->append_line(engine::printable(line), why)) return;
+      file->close();
+      const std::string problem = "Cannot write the log file " + path.string() + ": " + why +
+                                  "; the log goes on without it";
+      std::fprintf(stderr, "%s\n", engine::printable(problem).c_str());
+    });
   }
-  world.log().add_sink([file, path](const std::string& line) {
-    std::string why;
-    if (!file->is_open() || file->append_line(engine::printable(line), why)) return;
-    file->close();
-    const std::string problem =
-        "Cannot write the log file " + path.string() + ": " + why + "; the log goes on without it";
-    std::fprintf(stderr, "%s\n", engine::printable(problem).c_str());
-  });
+  // Said after the sink is in, so the new file starts with it.
+  const std::filesystem::path moved = file->moved_link();
+  if (!moved.empty()) {
+    world.log().write_problem("The log file " + path.string() +
+                              " was a symbolic link; moved it to " + moved.string() +
+                              (opened ? " and started a new file" : ""));
+  }
+  if (!opened) {
+    world.log().write_problem("Cannot open the log file " + path.string() + ": " + why);
+    return nullptr;
+  }
+  return file;
 }
 
 }  // namespace
@@ -124,17 +138,29 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   // every line goes to stderr, which is the page's console.
   world.log().set_echo_stderr(!host.log_file);
   world.log().set_echo_problems(true);
+  // Without the lock another run may be writing the dir: this one reads what is stored and
+  // writes nothing there, not even its log, so neither run loses what the other saves.
+  const bool unlocked = !dir_error && lock == engine::DirLock::Result::Failed;
   if (dir_error) {
     world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be created (" +
                               dir_error.message() +
                               "): settings, analytics and the log stay in memory this run");
     world.set_settings(std::make_unique<engine::Settings>());
+  } else if (unlocked) {
+    world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be locked (" +
+                              lock_why +
+                              "): this run keeps its progress in memory and writes nothing there");
+    world.set_settings(
+        std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log(),
+                                           engine::Settings::ReadOnly::kKeepChangesInMemory));
+    if (window) world.service<WindowNotice>().show(kUnsavedNotice);
   } else {
-    if (lock == engine::DirLock::Result::Failed) {
-      world.log().write_problem("Data dir " + game->data_dir_.string() + " could not be locked (" +
-                                lock_why + "): another run on it could disturb this one");
+    if (host.log_file) game->log_file_ = add_log_file(world, game->data_dir_);
+    if (!game->lock_.moved_aside().empty()) {
+      world.log().write_problem("The lock file " + (game->data_dir_ / "brindlewick.lock").string() +
+                                " was " + game->lock_.moved_reason() + "; moved it to " +
+                                game->lock_.moved_aside().string() + " and took a fresh lock");
     }
-    if (host.log_file) add_log_file(world, game->data_dir_);
     world.set_settings(
         std::make_unique<engine::Settings>(game->data_dir_ / "settings.txt", &world.log()));
   }
@@ -152,10 +178,15 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   } else {
     game->android_ = std::make_unique<platform::DesktopBridge>(world.log(), *game->links_);
   }
-  const std::filesystem::path analytics_dir = dir_error ? std::filesystem::path() : game->data_dir_;
+  const std::filesystem::path analytics_dir =
+      dir_error || unlocked ? std::filesystem::path() : game->data_dir_;
   game->analytics_ = host.analytics ? host.analytics(analytics_dir, world.main_queue(), world.log())
                                     : std::make_unique<platform::FileAnalytics>(
                                           analytics_dir, world.main_queue(), world.log());
+
+  // The player's progress is the last thing to lose disk space: a save that finds the disk full
+  // may take the room of the game's own log and analytics.
+  world.settings().set_make_room([g = game.get()] { return g->make_room(); });
 
   platform::Network* network = game->network_.get();
   platform::LinkOpener* links = game->links_.get();
@@ -184,6 +215,7 @@ Game::~Game() {
   // The world goes last, so its scenes unload while the log and main queue the services hold
   // still exist. Game code that runs during that unload finds no platform service and does
   // nothing, as it would in a test without one.
+  world_->settings().set_make_room(nullptr);
   auto& services = world_->service<platform::PlatformServices>();
   services.ads = nullptr;
   world_->service<platform::Automation>().set_ad_hook(nullptr);
@@ -203,6 +235,13 @@ Game::~Game() {
 
 const std::vector<platform::AnalyticsEvent>& Game::analytics_events() const {
   return analytics_->events();
+}
+
+std::string Game::make_room() {
+  std::uint64_t freed = log_file_ ? log_file_->drop() : 0;
+  if (analytics_) freed += analytics_->drop_file();
+  if (freed == 0) return {};
+  return "the game's log and analytics files (" + std::to_string((freed + 1023) / 1024) + " KiB)";
 }
 
 void Game::start() {

@@ -22,6 +22,10 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 
+namespace engine {
+class AppendFile;
+}  // namespace engine
+
 namespace platform {
 class AndroidBridge;
 class FileAnalytics;
@@ -90,6 +94,10 @@ class Game {
   void start();
   bool started() const { return started_; }
 
+  // Empties the game's own log and analytics files (and their older copies) to give their disk
+  // space to the stored settings; says what it dropped, or "" when that freed nothing.
+  std::string make_room();
+
   // Waits until the emulated Android UI thread has run what was handed to it, so a notice asked
   // for in the last frame is in the journal. Returns at once with the desktop bridge.
   void settle();
@@ -107,6 +115,8 @@ class Game {
   engine::DirLock lock_;
   // The world goes last (see ~Game): these point into its log and main queue.
   std::unique_ptr<engine::World> world_;
+  // The log file, shared with the log's sink; null without one.
+  std::shared_ptr<engine::AppendFile> log_file_;
   std::unique_ptr<platform::Network> network_;
   std::unique_ptr<platform::LinkOpener> links_;
   std::unique_ptr<platform::AndroidBridge> android_;

@@ -42,4 +42,21 @@ void box(ImDrawList& dl, const Viewport& vp, float x, float y, float w, float h,
   dl.AddRect(a, b, edge, rounding, corners, std::max(1.0f, 2 * unit_px(vp)));
 }
 
+void toast(ImDrawList& dl, const Viewport& vp, const std::string& text, float alpha) {
+  constexpr float kTextSize = 26;
+  constexpr float kBottom = kScreenHeight - 72;
+  float size = kTextSize;
+  ImVec2 extent = text_extent(vp, text, size);
+  const float widest = kScreenWidth - 160;
+  if (extent.x > widest) {
+    size *= widest / extent.x;
+    extent = text_extent(vp, text, size);
+  }
+  const float w = extent.x + 56, h = extent.y + 30;
+  const float x = (kScreenWidth - w) / 2, y = kBottom - h;
+  const ImU32 fill = col(0.20f, 0.20f, 0.22f, 0.92f * alpha);
+  box(dl, vp, x, y, w, h, fill, fill, h / 2);
+  centred_text(dl, vp, text, kScreenWidth / 2, y + h / 2, size, col(1, 1, 1, alpha));
+}
+
 }  // namespace app::pen

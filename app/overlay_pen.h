@@ -26,5 +26,8 @@ void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, f
 // ImDrawFlags; 0 for all).
 void box(ImDrawList& dl, const Viewport& vp, float x, float y, float w, float h, ImU32 fill,
          ImU32 edge, float rounding_units, ImDrawFlags corners = 0);
+// A phone's toast: `text` in white on a dark rounded box centred near the bottom, set smaller
+// rather than run off the screen, at opacity `alpha` (0 to 1).
+void toast(ImDrawList& dl, const Viewport& vp, const std::string& text, float alpha);
 
 }  // namespace app::pen

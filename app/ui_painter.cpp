@@ -16,6 +16,7 @@
 #include "app/frame_times.h"
 #include "app/gl_api.h"
 #include "app/ui_pictures.h"
+#include "app/window_notice.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -469,6 +470,8 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   // The emulated Android device's notice and share screen lie over those.
   if (auto* android = world.find_service<AndroidOverlay>())
     draw_android_overlays(&dl, *android, vp, AndroidOverlay::Clock::now());
+  if (auto* notice = world.find_service<WindowNotice>())
+    draw_window_notice(&dl, *notice, vp, WindowNotice::Clock::now());
   if (readout_) paint_readout(dl, *readout_, vp);
   dl.PopClipRect();
   ImGui::Render();

@@ -26,7 +26,6 @@ constexpr std::string_view kChecksumTag = "crc32 ";
 constexpr std::size_t kMaxFileBytes = Settings::kMaxFileBytes;
 // The header and the checksum line: the file of an empty store.
 constexpr std::size_t kEmptyFileBytes = kHeader.size() + kChecksumTag.size() + 8 + 1;
-constexpr int kMaxSideCopies = 100000;
 
 constexpr std::array<uint32_t, 256> make_crc_table() {
   std::array<uint32_t, 256> table{};
@@ -263,7 +262,16 @@ Settings::Settings(std::filesystem::path file, Log* log)
   load();
 }
 
+Settings::Settings(std::filesystem::path file, Log* log, ReadOnly)
+    : file_(std::move(file)), log_(log), file_bytes_(kEmptyFileBytes), memory_only_(true) {
+  load_read_only();
+}
+
 Settings::Settings() : file_bytes_(kEmptyFileBytes) {}
+
+void Settings::set_make_room(std::function<std::string()> make_room) {
+  make_room_ = std::move(make_room);
+}
 
 int32_t Settings::get_int(const std::string& key, int32_t fallback) const {
   const auto it = values_.find(key);
@@ -360,34 +368,49 @@ void Settings::load() {
                       "); started from defaults and will not overwrite it");
 }
 
+void Settings::load_read_only() {
+  std::string bytes;
+  std::string reason;
+  switch (read_whole_file(file_, bytes, reason)) {
+    case ReadResult::missing:
+      return;
+    case ReadResult::ok:
+      if (parse(bytes, values_, reason)) {
+        file_bytes_ = file_bytes_of(values_);
+        return;
+      }
+      values_.clear();
+      break;
+    case ReadResult::unreadable:
+      break;
+  }
+  if (log_) {
+    log_->write_problem("Settings file " + file_.string() + " could not be read (" + reason +
+                        "); started from defaults and left it as it is");
+  }
+}
+
 std::string Settings::move_aside_unreadable() {
-  std::error_code ec;
-  for (int n = 1; n <= kMaxSideCopies; ++n) {
-    fs::path side = file_;
-    side += ".corrupt-" + std::to_string(n);
-    const fs::file_status st = fs::symlink_status(side, ec);
-    if (ec && st.type() != fs::file_type::not_found) return ec.message();
-    if (fs::exists(st)) continue;
-    fs::rename(file_, side, ec);
-    if (ec == std::errc::no_such_file_or_directory) {
-      unreadable_in_place_ = false;  // someone removed it meanwhile: nothing left to protect
-      return {};
-    }
-    if (ec) return ec.message();
-    unreadable_in_place_ = false;
-    if (log_) {
-      log_->write_problem("Settings file " + file_.string() + " could not be read (" +
-                          unreadable_reason_ + "); kept a copy at " + side.string() +
-                          " and started from defaults");
-    }
+  std::string why;
+  int err = 0;
+  const fs::path side = posix::move_aside(file_, why, &err);
+  if (side.empty() && err == ENOENT) {
+    unreadable_in_place_ = false;  // someone removed it meanwhile: nothing left to protect
     return {};
   }
-  return "no free name for a copy";
+  if (side.empty()) return why;
+  unreadable_in_place_ = false;
+  if (log_) {
+    log_->write_problem("Settings file " + file_.string() + " could not be read (" +
+                        unreadable_reason_ + "); kept a copy at " + side.string() +
+                        " and started from defaults");
+  }
+  return {};
 }
 
 bool Settings::save() {
   if (!dirty_) return true;
-  if (file_.empty()) {
+  if (file_.empty() || memory_only_) {
     dirty_ = false;
     return true;
   }
@@ -398,30 +421,50 @@ bool Settings::save() {
       return false;
     }
   }
-  if (!write_file()) return false;
+  SaveFailure failure;
+  if (!write_file(failure)) {
+    // The player's progress comes before the game's own records: on a full disk the game makes
+    // room once (not again every frame) and tries once more.
+    if (!posix::out_of_space(failure.err) || !make_room_ || room_made_) {
+      report_save_failure(failure.what);
+      return false;
+    }
+    room_made_ = true;
+    const std::string freed = make_room_();
+    if (freed.empty() || !write_file(failure)) {
+      report_save_failure(failure.what);
+      return false;
+    }
+    if (!told_room_made_ && log_) {
+      told_room_made_ = true;
+      log_->write_problem("Settings file " + file_.string() + ": the disk was full (" +
+                          errno_text(failure.err) + "); dropped " + freed +
+                          " to make room and saved it");
+    }
+  }
   dirty_ = false;
   ++writes_;
   last_save_failure_.reset();
+  room_made_ = false;
   return true;
 }
 
-bool Settings::write_file() {
+bool Settings::write_file(SaveFailure& failure) {
+  const auto fail = [&](const std::string& what, int err) {
+    failure.what = what;
+    failure.err = err;
+    return false;
+  };
   const std::string text = serialize(values_);
   const fs::path dir = dir_of(file_);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) {
-    report_save_failure("creating " + dir.string() + ": " + ec.message());
-    return false;
-  }
+  if (ec) return fail("creating " + dir.string() + ": " + ec.message(), ec.value());
 
   fs::path temp = dir / temp_prefix(file_);
   temp += std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    report_save_failure("creating " + temp.string() + ": " + errno_text(errno));
-    return false;
-  }
+  if (fd < 0) return fail("creating " + temp.string() + ": " + errno_text(errno), errno);
   std::string step;
   int err = 0;
   if (!write_all(fd, text)) {
@@ -437,31 +480,23 @@ bool Settings::write_file() {
   }
   if (!step.empty()) {
     ::unlink(temp.c_str());
-    report_save_failure(step + " " + temp.string() + ": " + errno_text(err));
-    return false;
+    return fail(step + " " + temp.string() + ": " + errno_text(err), err);
   }
 
   if (::rename(temp.c_str(), file_.c_str()) != 0) {
     err = errno;
     ::unlink(temp.c_str());
-    report_save_failure("replacing " + file_.string() + ": " + errno_text(err));
-    return false;
+    return fail("replacing " + file_.string() + ": " + errno_text(err), err);
   }
 
   // The rename is only durable once the directory entry is on disk too.
   const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
-    report_save_failure("opening " + dir.string() + ": " + errno_text(errno));
-    return false;
-  }
+  if (dir_fd < 0) return fail("opening " + dir.string() + ": " + errno_text(errno), errno);
   // Some file systems cannot flush a directory; the rename is as durable as they allow.
   const bool synced = ::fsync(dir_fd) == 0 || errno == EINVAL || errno == ENOTSUP;
   err = errno;
   ::close(dir_fd);
-  if (!synced) {
-    report_save_failure("flushing " + dir.string() + ": " + errno_text(err));
-    return false;
-  }
+  if (!synced) return fail("flushing " + dir.string() + ": " + errno_text(err), err);
   return true;
 }
 

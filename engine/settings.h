@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ class Settings {
   // - leftover temporary files of a writer that was killed are removed.
   // `log` may be null; it must outlive this object. Never throws.
   explicit Settings(std::filesystem::path file, Log* log = nullptr);
+  // Reads `file` as above but never writes, moves or removes anything in its directory: for a
+  // run that may not write there (another run could be writing it). Changes stay in memory;
+  // save() does nothing. An unreadable file is left where it is, and every key reads its default.
+  enum class ReadOnly { kKeepChangesInMemory };
+  Settings(std::filesystem::path file, Log* log, ReadOnly);
   // In memory only, for tests: never touches the disk; save() just marks it clean.
   Settings();
 
@@ -63,6 +69,12 @@ class Settings {
   // True when the values in memory differ from the file (changed since the last good save, or
   // the file was unreadable at load).
   bool dirty() const;
+
+  // Called when a save fails for lack of space (ENOSPC, EDQUOT): frees what the game can spare
+  // of its own files and says what it dropped ("the game's log (12 KiB)"), or returns "" when it
+  // freed nothing. The save is then tried once more, and a save that gets through this way is
+  // said once in the log. Asked once per spell of failing saves, not on every retry.
+  void set_make_room(std::function<std::string()> make_room);
 
   // Makes the values in memory durable if dirty: writes a temporary file in the same directory,
   // flushes it to disk, renames it over the old file and flushes the directory, so a kill at any
@@ -90,9 +102,14 @@ class Settings {
 
  private:
   void load();
+  void load_read_only();
   // Moves the unreadable file aside; returns an empty string or the reason it failed.
   std::string move_aside_unreadable();
-  bool write_file();
+  struct SaveFailure {
+    std::string what;  // the step and its reason, for the log line
+    int err = 0;       // its errno
+  };
+  bool write_file(SaveFailure& failure);
   void report_save_failure(const std::string& what);
 
   std::filesystem::path file_;
@@ -105,6 +122,11 @@ class Settings {
   bool unreadable_in_place_ = false;
   std::string unreadable_reason_;
   std::optional<std::string> last_save_failure_;
+  bool memory_only_ = false;
+  std::function<std::string()> make_room_;
+  // Room was made since the last good save; and the line about it has been said.
+  bool room_made_ = false;
+  bool told_room_made_ = false;
 };
 
 }  // namespace engine

@@ -20,10 +20,17 @@ FileAnalytics::FileAnalytics(const std::filesystem::path& data_dir, engine::Main
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
   std::string why;
-  if (ec)
+  if (ec) {
     stop_writing("create " + data_dir.string(), ec.message());
-  else if (!file_.open(path_, why))
-    stop_writing("open " + path_.string(), why);
+    return;
+  }
+  const bool opened = file_.open(path_, why);
+  const std::filesystem::path moved = file_.moved_link();
+  if (!moved.empty()) {
+    log_.write_problem("analytics: " + path_.string() + " was a symbolic link; moved it to " +
+                       moved.string() + (opened ? " and started a new file" : ""));
+  }
+  if (!opened) stop_writing("open " + path_.string(), why);
 }
 
 FileAnalytics::~FileAnalytics() = default;
@@ -56,6 +63,10 @@ void FileAnalytics::record(AnalyticsEvent event) {
       stop_writing("write " + path_.string(), why);
   }
   events_.push_back(std::move(event));
+}
+
+std::uint64_t FileAnalytics::drop_file() {
+  return file_.drop();
 }
 
 void FileAnalytics::stop_writing(const std::string& what, const std::string& why) {

@@ -2,13 +2,15 @@
 // The shipped analytics service: every event becomes one JSON line appended to
 // `<data-dir>/analytics.jsonl`: {"time":"2024-05-01T12:00:00.123Z","name":N,"params":{P:V}}.
 //
-// Each line is written at once, in one write, on the calling thread. An append to a local file
-// costs microseconds, far less than a frame, so there is no writer thread: the planned browser
+// Each line is written at once, in one write, on the calling thread. The file is capped at
+// engine::AppendFile::kDefaultLimit, with one older copy (analytics.jsonl.1). An append to a local
+// file costs microseconds, far less than a frame, so there is no writer thread: the planned browser
 // build wants no thread but the web worker. The file is an engine::AppendFile: a named pipe in
 // its place does not block the start, and a line an earlier run left cut off does not swallow
 // this run's first event.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +52,9 @@ class FileAnalytics : public Analytics {
   const std::vector<AnalyticsEvent>& events() const { return events_; }
   // False once opening or a write has failed: from then on events stay in memory only.
   bool writing() const { return file_.is_open(); }
+  // Empties the file and removes its older copy, to give the disk space to the player's progress
+  // (engine::AppendFile::drop). Returns how many bytes that freed.
+  std::uint64_t drop_file();
   const std::filesystem::path& path() const { return path_; }
 
  private:

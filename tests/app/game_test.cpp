@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,7 +24,9 @@
 #include "app/frame_pass.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
+#include "app/window_notice.h"
 #include "content/content_options.h"
+#include "engine/posix_file.h"
 #include "engine/settings.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
@@ -196,6 +199,65 @@ TEST_F(GameSetup, ASecondRunOnTheSameDataDirIsRefusedAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(in_flight));  // now truly a leftover, and cleared
 }
 
+// When the lock cannot be had at all (here: a directory in its place that cannot be moved), the
+// run plays with what is stored but writes nothing to the dir, so another run there loses
+// nothing; it says so once on stderr, and in a window also to the player.
+TEST_F(GameSetup, WithoutItsLockARunKeepsItsProgressInMemoryAndWritesNothing) {
+  fs::create_directories(dir_ / "brindlewick.lock" / "inside");
+  {
+    engine::Settings before(dir_ / "settings.txt");
+    before.set_int("TotalScore", 700);
+    ASSERT_TRUE(before.save());
+  }
+  if (!testing_support::lock_dir(dir_ / "brindlewick.lock"))
+    GTEST_SKIP() << "cannot make a directory unmovable here";
+  const std::string stored = read(dir_ / "settings.txt");
+  std::string err;
+  {
+    testing_support::StderrCapture captured;
+    auto game = create();
+    ASSERT_TRUE(game);
+    engine::World& world = game->world();
+    EXPECT_EQ(world.settings().get_int("TotalScore"), 700);
+    for (int i = 0; i < 3; ++i) {
+      world.settings().set_int("TotalScore", 700 + 500 * (i + 1));
+      world.log().write("a line");
+      world.service<platform::PlatformServices>().analytics->record_named_event("playbutton");
+      app::headless_frame(world);
+    }
+    EXPECT_EQ(world.settings().get_int("TotalScore"), 2200);
+    EXPECT_EQ(game->analytics_events().size(), 3u);
+    EXPECT_EQ(world.find_service<app::WindowNotice>(), nullptr);
+    game.reset();
+    err = captured.take();
+  }
+  bool in_window = false;
+  {
+    testing_support::StderrCapture quiet;
+    auto windowed = create(true);
+    ASSERT_TRUE(windowed);
+    auto* notice = windowed->world().find_service<app::WindowNotice>();
+    ASSERT_NE(notice, nullptr);
+    const auto shown = notice->at(app::WindowNotice::Clock::now());
+    in_window = shown && shown->text == app::kUnsavedNotice;
+  }
+  testing_support::unlock_dir(dir_ / "brindlewick.lock");
+  EXPECT_TRUE(in_window);
+  EXPECT_EQ(read(dir_ / "settings.txt"), stored);
+  for (const char* f : {"brindlewick.log", "analytics.jsonl", "brindlewick.lock.corrupt-1"})
+    EXPECT_FALSE(fs::exists(dir_ / f)) << f;
+  EXPECT_EQ(err.rfind("Data dir " + dir_.string() +
+                          " could not be locked (the lock file is a directory and could not be "
+                          "moved aside (",
+                      0),
+            0u)
+      << err;
+  EXPECT_NE(err.find("): this run keeps its progress in memory and writes nothing there\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 // Every storage problem is said on stderr once, with its real reason, even without a window, and
 // the game goes on with what it has in memory.
 TEST_F(GameSetup, StorageProblemsAreToldOnceOnStderrAndTheGameGoesOn) {
@@ -317,6 +379,108 @@ TEST_F(GameSetup, StderrHearsOnlyProblemsWhereTheLogHasAFile) {
     EXPECT_EQ(read(dir_ / c.name / "brindlewick.log"),
               c.log_file ? "Loading complete\ndisk full\n" : "");
   }
+}
+
+// A link in place of the log or the analytics file would have the game append to whatever it
+// points at: it is moved aside with one line, the target is left alone, and the run writes a
+// file of its own.
+TEST_F(GameSetup, ALinkInPlaceOfTheLogOrTheAnalyticsIsMovedAsideNotFollowed) {
+  const fs::path outside = dir_ / "outside";
+  const fs::path data = dir_ / "data";
+  fs::create_directories(outside);
+  fs::create_directories(data);
+  std::ofstream(outside / "victim") << "keep\n";
+  fs::create_symlink(outside / "victim", data / "brindlewick.log");
+  fs::create_symlink(outside / "not-yet", data / "analytics.jsonl");
+  options_.data_dir = data;
+  testing_support::StderrCapture captured;
+  {
+    auto game = create();
+    ASSERT_TRUE(game);
+    game->world().log().write("Triggered");
+    game->world().service<platform::PlatformServices>().analytics->record_named_event("x");
+  }
+  const std::string err = captured.take();
+  EXPECT_EQ(read(outside / "victim"), "keep\n");
+  EXPECT_FALSE(fs::exists(outside / "not-yet"));
+  for (const char* f : {"brindlewick.log", "analytics.jsonl"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(fs::symlink_status(data / f).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::symlink_status(data / (std::string(f) + ".corrupt-1")).type(),
+              fs::file_type::symlink);
+  }
+  EXPECT_NE(read(data / "brindlewick.log").find("Triggered\n"), std::string::npos);
+  EXPECT_NE(read(data / "analytics.jsonl").find("\"name\":\"x\""), std::string::npos);
+  const std::string d = data.string();
+  EXPECT_EQ(err, "The log file " + d + "/brindlewick.log was a symbolic link; moved it to " + d +
+                     "/brindlewick.log.corrupt-1 and started a new file\nanalytics: " + d +
+                     "/analytics.jsonl was a symbolic link; moved it to " + d +
+                     "/analytics.jsonl.corrupt-1 and started a new file\n");
+}
+
+// A small disk that the game's own files fill: a write fails with ENOSPC once the data dir's
+// files (in 4 KiB blocks, as tmpfs counts them) would pass the disk's size.
+namespace small_disk {
+fs::path dir;
+std::uint64_t size = 0;
+
+std::uint64_t used() {
+  std::uint64_t n = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      n += (static_cast<std::uint64_t>(st.st_size) + 4095) / 4096 * 4096;
+  }
+  return n;
+}
+
+int fault(int, std::size_t bytes) {
+  return used() + bytes > size ? ENOSPC : 0;
+}
+}  // namespace small_disk
+
+// Run after run on a small disk, the game's log and analytics fill it; the player's progress
+// must still be saved: the save that finds the disk full drops the game's own files, tries
+// again, and says so once.
+TEST_F(GameSetup, OnADiskTheGameFillsItselfTheProgressOfEveryRunIsKept) {
+  fs::create_directories(dir_);
+  small_disk::dir = dir_;
+  small_disk::size = 160 * 1024;
+  engine::posix::set_write_fault(small_disk::fault);
+  int made_room = 0;
+  for (int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    testing_support::StderrCapture captured;
+    {
+      auto game = create();
+      ASSERT_TRUE(game);
+      engine::World& world = game->world();
+      auto* analytics = world.service<platform::PlatformServices>().analytics;
+      // A run plays every level from the first, as the autoplay does: about 5 KB of log and
+      // 8.5 KB of analytics, and a save after each win.
+      for (int level = 1; level <= 17; ++level) {
+        for (int i = 0; i < 6; ++i)
+          world.log().write("level " + std::to_string(level) + ": a line of the log, this long");
+        for (int i = 0; i < 6; ++i) analytics->record_event("StoryModeLevel", "Success", level);
+        world.settings().set_int("Level", level);
+        world.settings().set_int("TotalScore", run * 100000 + level);
+        app::headless_frame(world);
+      }
+    }
+    const std::string err = captured.take();
+    for (std::size_t at = 0; (at = err.find("to make room and saved it", at)) != std::string::npos;
+         ++at)
+      ++made_room;
+    engine::Settings stored(dir_ / "settings.txt");
+    EXPECT_EQ(stored.get_int("Level"), 17);
+    EXPECT_EQ(stored.get_int("TotalScore"), run * 100000 + 17);
+    EXPECT_LE(small_disk::used(), small_disk::size);
+  }
+  engine::posix::set_write_fault(nullptr);
+  // The disk did fill, and each time the game made room it said so once in that run.
+  EXPECT_GE(made_room, 1);
+  EXPECT_LE(made_room, 20);
 }
 
 TEST_F(GameSetup, EachLogLineIsOneLineOfTheFileEvenAfterACutOffOne) {

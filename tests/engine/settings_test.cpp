@@ -230,6 +230,43 @@ TEST(SettingsInMemory, KeepsValuesWithoutAFile) {
   EXPECT_TRUE(s.file().empty());
 }
 
+// A run that may not write its data dir reads what is stored and keeps every change in memory:
+// nothing there is written, moved or removed, whatever it finds.
+TEST_F(SettingsTest, AReadOnlyStoreReadsTheFileAndNeverTouchesTheDir) {
+  fs::create_directories(file_.parent_path());
+  {
+    engine::Settings s(file_);
+    s.set_int("TotalScore", 700);
+    ASSERT_TRUE(s.save());
+  }
+  const std::string stored = read_bytes(file_);
+  const fs::path temp = file_.parent_path() / "settings.txt.tmp-4242";
+  write_bytes(temp, "another run's save in flight");
+  engine::Log log;
+  {
+    engine::Settings s(file_, &log, engine::Settings::ReadOnly::kKeepChangesInMemory);
+    EXPECT_EQ(s.get_int("TotalScore"), 700);
+    s.set_int("TotalScore", 1200);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.get_int("TotalScore"), 1200);
+  }
+  EXPECT_EQ(read_bytes(file_), stored);
+  EXPECT_TRUE(fs::exists(temp));
+  EXPECT_TRUE(log.lines().empty());
+
+  // An unreadable file is left where it is, and said once.
+  write_bytes(file_, "garbage");
+  {
+    engine::Settings s(file_, &log, engine::Settings::ReadOnly::kKeepChangesInMemory);
+    EXPECT_EQ(s.get_int("TotalScore"), 0);
+    s.set_int("Level", 3);
+    s.save();
+  }
+  EXPECT_EQ(read_bytes(file_), "garbage");
+  EXPECT_FALSE(fs::exists(side_copy(file_, 1)));
+  EXPECT_THAT(log.lines(), ::testing::ElementsAre(HasSubstr("started from defaults and left it")));
+}
+
 TEST_F(SettingsTest, RemovesLeftoverTempFilesAtLoad) {
   store({{"Level", 2}});
   const fs::path data = file_.parent_path();
