@@ -32,6 +32,10 @@ namespace {
 
 using Op = Command::Op;
 
+// An error line echoes words of the script, which may be as long as the script: it is cut past
+// this, so it stays one line a person can read.
+constexpr std::size_t kMaxWhy = 1000;
+
 // One command runs at most a day of game time, so a slip of a few zeros fails at once instead of
 // running for hours: a day at the headless 60 frames a second, or 24 h of frame time.
 constexpr long kMaxFrames = 24L * 60 * 60 * 60;
@@ -57,6 +61,12 @@ bool parse_decimal(const std::string& s, double min, double max, double& out) {
   if (end != s.c_str() + s.size() || !std::isfinite(v) || v < min || v > max) return false;
   out = v;
   return true;
+}
+
+// What the driver says of log lines and events gone from memory: the files have them, the
+// driver only the recent ones.
+std::string not_kept(const char* what) {
+  return std::string(what) + " are no longer kept in memory";
 }
 
 std::string quoted(const std::string& s) {
@@ -405,20 +415,22 @@ int Driver::run_script(std::string_view text, std::ostream& err) {
   int bad_line = 0;
   std::string why;
   if (!split_script(text, lines, bad_line, why)) {
-    err << "line " << bad_line << ": " << engine::printable(why) << "\n";
+    err << "line " << bad_line << ": " << engine::printable(engine::clipped(why, kMaxWhy)) << "\n";
     return 1;
   }
   std::vector<Command> commands(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!compile_command(lines[i], commands[i], why)) {
-      err << "line " << lines[i].number << ": " << engine::printable(why) << "\n";
+      err << "line " << lines[i].number << ": " << engine::printable(engine::clipped(why, kMaxWhy))
+          << "\n";
       return 1;
     }
   }
   for (const Command& c : commands) {
     if (!execute(c, why)) {
       out_.flush();
-      err << "line " << c.line << ": " << engine::printable(why) << "\n";
+      if (stopped_ && stopped_()) return 0;
+      err << "line " << c.line << ": " << engine::printable(engine::clipped(why, kMaxWhy)) << "\n";
       return 1;
     }
   }
@@ -656,17 +668,21 @@ bool Driver::do_state(const Command&, std::string&) {
 }
 
 bool Driver::do_log(const Command&, std::string&) {
-  const auto lines = game_.world().log().since(log_mark_);
-  log_mark_ += lines.size();
+  std::size_t missed = 0;
+  const auto lines = game_.world().log().since(log_mark_, &missed);
+  if (missed > 0) out_ << "# " << missed << not_kept(" log lines") << "\n";
+  log_mark_ += missed + lines.size();
   for (const auto& l : lines) out_ << "log: " << l << "\n";
   return true;
 }
 
 bool Driver::do_events(const Command&, std::string&) {
   const auto& events = game_.analytics_events();
-  for (std::size_t i = events_mark_; i < events.size(); ++i)
-    out_ << platform::analytics_event_json(events[i]) << "\n";
-  events_mark_ = events.size();
+  if (events.first() > events_mark_)
+    out_ << "# " << events.first() - events_mark_ << not_kept(" events") << "\n";
+  for (auto it = events.from(events_mark_); it != events.end(); ++it)
+    out_ << platform::analytics_event_json(*it) << "\n";
+  events_mark_ = events.total();
   return true;
 }
 
@@ -684,6 +700,10 @@ bool Driver::do_downloads(const Command& c, std::string& why) {
   const auto& web = game_.world().service<engine::Web>();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.seconds);
   while (const std::size_t left = web.in_flight()) {
+    if (stopped_ && stopped_()) {
+      why = "stopped";
+      return false;
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       why = std::to_string(left) + (left == 1 ? " web request" : " web requests") +
             " still running after " + seconds_text(c.seconds) + " s";
@@ -736,8 +756,12 @@ bool Driver::do_expect_scene(const Command& c, std::string& why) {
 }
 
 bool Driver::do_expect_log(const Command& c, std::string& why) {
-  if (game_.world().log().contains(c.text)) return true;
+  const engine::Log& log = game_.world().log();
+  if (log.contains(c.text)) return true;
   why = "no log line " + quoted(c.text);
+  if (const std::size_t dropped = log.dropped())
+    why += " among the last " + std::to_string(log.size() - dropped) + " (" +
+           std::to_string(dropped) + not_kept(" earlier lines") + ")";
   return false;
 }
 
@@ -772,13 +796,18 @@ bool Driver::do_expect_event(const Command& c, std::string& why) {
     if (value_text(p->second) == *c.value) return true;
     seen_values += (seen_values.empty() ? "" : ", ") + value_text(p->second);
   }
+  const auto& events = game_.analytics_events();
+  const std::string among =
+      events.first() == 0 ? ""
+                          : " among the last " + std::to_string(events.size()) + " (" +
+                                std::to_string(events.first()) + not_kept(" earlier events") + ")";
   if (!named)
-    why = "no event " + c.name;
+    why = "no event " + c.name + among;
   else if (seen_values.empty())
-    why = "no event " + c.name + " with parameter " + c.text;
+    why = "no event " + c.name + " with parameter " + c.text + among;
   else
-    why =
-        "no event " + c.name + " with " + c.text + " " + *c.value + " (seen: " + seen_values + ")";
+    why = "no event " + c.name + " with " + c.text + " " + *c.value + among +
+          " (seen: " + seen_values + ")";
   return false;
 }
 

@@ -130,12 +130,15 @@ class Driver {
 
   // Without a hook, `screenshot` fails with "screenshot needs a window".
   void set_screenshot_hook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+  // Asked after a command fails: true when the run was told to stop from outside (a signal), so
+  // the script ends there as a finished one, exit code 0 and no failure line.
+  void set_stop_check(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
   // Time limits of walkto and solve, in seconds of frame time.
   double walk_timeout = 60;
   double solve_timeout = 600;
 
-  // Checks and runs a whole script. 0 when every command held; 1 at the first failure, with
-  // "line N: why" written to `err`.
+  // Checks and runs a whole script. 0 when every command held (or the run was stopped, see
+  // set_stop_check); 1 at the first failure, with "line N: why" written to `err`.
   int run_script(std::string_view text, std::ostream& err);
 
   // Runs one checked command; false with `why` when it fails.
@@ -201,6 +204,7 @@ class Driver {
   std::ostream& out_;
   ScreenshotHook screenshot_;
   Autoplayer autoplayer_;
+  std::function<bool()> stopped_;
   std::size_t log_mark_ = 0;
   std::size_t events_mark_ = 0;
   std::set<std::string> seen_names_;

@@ -1,5 +1,8 @@
 #include "app/game.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -96,6 +99,24 @@ std::filesystem::path resolve_data_dir(const Options& options,
   return {};
 }
 
+bool usable_data_dir(const std::filesystem::path& dir, std::string& why) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;  // said when made
+  if (st.st_uid != ::geteuid()) {
+    why = "the data dir " + dir.string() + " belongs to another user (uid " +
+          std::to_string(st.st_uid) + "); give the game a folder of your own";
+    return false;
+  }
+  struct stat up {};
+  const std::filesystem::path parent = dir / "..";
+  if (::stat(parent.c_str(), &up) == 0 && (up.st_dev != st.st_dev || up.st_ino == st.st_ino)) {
+    why = "the data dir " + dir.string() +
+          " is the root of a file system; give the game a folder of its own in it";
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error,
                                    Failure* failure, const Host& host) {
   if (failure) *failure = Failure::BadOptions;
@@ -107,6 +128,7 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
     error = "no data dir: pass --data-dir DIR, or set XDG_DATA_HOME or HOME";
     return nullptr;
   }
+  if (host.check_data_dir && !usable_data_dir(game->data_dir_, error)) return nullptr;
 
   game->world_ = std::make_unique<engine::World>();
   engine::World& world = *game->world_;
@@ -233,7 +255,7 @@ Game::~Game() {
   world_.reset();
 }
 
-const std::vector<platform::AnalyticsEvent>& Game::analytics_events() const {
+const engine::RecentWindow<platform::AnalyticsEvent>& Game::analytics_events() const {
   return analytics_->events();
 }
 

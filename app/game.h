@@ -17,6 +17,7 @@
 
 #include "app/options.h"
 #include "engine/dir_lock.h"
+#include "engine/recent_window.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
 #include "platform/net/link_opener.h"
@@ -39,6 +40,12 @@ namespace app {
 std::filesystem::path resolve_data_dir(const Options& options,
                                        const std::function<const char*(const char*)>& getenv = {});
 
+// Whether the game may keep its files in `dir`: not at the root of a file system, where its lock,
+// log and analytics would sit among the system's own folders (`--data-dir /`), and not in
+// another user's folder. A dir that does not exist yet is fine: the game makes it, as its own.
+// False with `why`, a line for the player.
+bool usable_data_dir(const std::filesystem::path& dir, std::string& why);
+
 // What the machine the game runs on supplies. Every field left empty is the desktop's; the
 // browser build (app/browser/) brings its own.
 struct Host {
@@ -53,6 +60,9 @@ struct Host {
       analytics;
   // The log goes to <data-dir>/brindlewick.log; false: every line goes to stderr instead.
   bool log_file = true;
+  // The data dir must be the user's own folder (usable_data_dir); the browser's is the page's
+  // own store.
+  bool check_data_dir = true;
 };
 
 class Game {
@@ -86,8 +96,8 @@ class Game {
   platform::Network& network() { return *network_; }
   platform::LinkOpener& links() { return *links_; }
   platform::AndroidBridge& android() { return *android_; }
-  // Every analytics event of this run, oldest first.
-  const std::vector<platform::AnalyticsEvent>& analytics_events() const;
+  // The analytics events of this run kept in memory (the last ones), oldest first.
+  const engine::RecentWindow<platform::AnalyticsEvent>& analytics_events() const;
 
   // Builds the start scene, once; later calls do nothing. Its created and enabled hooks run now,
   // its started hooks in the first frame.

@@ -7,6 +7,7 @@
 
 #include "app/frame_pass.h"
 #include "app/game.h"
+#include "app/stop_signals.h"
 #include "engine/world.h"
 
 namespace app {
@@ -23,6 +24,8 @@ std::string seconds_text(double s) {
 
 void headless_frame(engine::World& world) {
   run_pass(world, kHeadlessFrame);
+  // A stop signal ends the run once this frame is done and saved.
+  if (stop_signal() != 0) world.app().quit();
 }
 
 long run_headless_for(engine::World& world, double seconds) {

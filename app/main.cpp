@@ -4,7 +4,9 @@
 // Exit codes: 0 done; 1 a script command failed, an autoplayed level was not won, no window
 // could be opened, or another run holds the data dir; 2 a bad command line, a --scene the build
 // does not have, a script file that cannot be read or a --frame-times file that cannot be made
-// (the command line names something that is not there, like a bad option).
+// (the command line names something that is not there, like a bad option), or a data dir that
+// is a file system's root or another user's. SIGTERM, SIGINT or SIGHUP end a run without a
+// window after its frame, saved, with 0, as closing the window does.
 
 #include <chrono>
 #include <cstdlib>
@@ -24,8 +26,10 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/shell.h"
+#include "app/stop_signals.h"
 #include "engine/audio_source.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 
 namespace {
 
@@ -81,7 +85,16 @@ int run_headless_script(app::Game& game, const std::string& script) {
         return app::kHeadlessFrame;
       },
       std::cout);
+  driver.set_stop_check([] { return app::stop_signal() != 0; });
   return driver.run_script(script, std::cerr);
+}
+
+// Without a window a stop signal ends the run after its frame (app/stop_signals.h); what it
+// stored is on disk, and the run counts as ended, not failed.
+int stopped_or(app::Game& game, int rc) {
+  if (app::stop_signal() == 0) return rc;
+  game.world().settings().save();
+  return 0;
 }
 
 }  // namespace
@@ -116,19 +129,20 @@ int main(int argc, char** argv) {
   if (options.script) {
     std::string why;
     if (!app::read_script(*options.script, script, why)) {
-      std::cerr << "brindlewick: " << engine::printable(why) << "\n";
+      std::cerr << "brindlewick: " << engine::printable(engine::clipped(why, 1000)) << "\n";
       return app::kUsageExitCode;
     }
   }
 
   // The autoplay demo always runs headless: it plays as fast as the machine allows.
   const bool window = !options.headless && !options.autoplay;
+  if (!window) app::install_stop_signals();
   std::unique_ptr<app::FrameTimesFile> frame_times;
   if (options.frame_times) {
     std::string why;
     frame_times = app::FrameTimesFile::open(*options.frame_times, why);
     if (!frame_times) {
-      std::cerr << "brindlewick: " << engine::printable(why) << "\n";
+      std::cerr << "brindlewick: " << engine::printable(engine::clipped(why, 1000)) << "\n";
       return app::kUsageExitCode;
     }
   }
@@ -144,14 +158,13 @@ int main(int argc, char** argv) {
     return app::kUsageExitCode;
   }
 
-  if (options.script)
-    return window ? run_script_in_window(*game, script, frame_times.get())
-                  : run_headless_script(*game, script);
+  if (options.script && window) return run_script_in_window(*game, script, frame_times.get());
+  if (options.script) return stopped_or(*game, run_headless_script(*game, script));
   if (options.autoplay) {
     app::Autoplayer player(game->world());
-    return app::run_autoplay(*game, player, std::cout);
+    return stopped_or(*game, app::run_autoplay(*game, player, std::cout));
   }
-  if (!window) return app::run_headless_demo(*game, kDemoSeconds, std::cout);
+  if (!window) return stopped_or(*game, app::run_headless_demo(*game, kDemoSeconds, std::cout));
 
   game->start();
   return app::run_window(game->world(), window_options(*game, frame_times.get()));

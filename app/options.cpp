@@ -25,6 +25,13 @@ bool parse_digits(const std::string& text, std::uint64_t& out) {
   return true;
 }
 
+// An argument as an error line shows it: a long one is cut, so the line stays one a person can
+// read (a script line's echo is cut the same way).
+constexpr std::size_t kMaxEcho = 200;
+std::string echo(const std::string& arg) {
+  return engine::clipped(arg, kMaxEcho);
+}
+
 using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
 
 struct ValueOption {
@@ -51,7 +58,7 @@ const std::map<std::string, ValueOption>& value_options() {
         [](Options& o, const std::string& v, std::string& why) {
           std::uint64_t n = 0;
           if (!parse_digits(v, n) || n == 0 || n > static_cast<std::uint64_t>(INT_MAX)) {
-            why = "--android needs an API level, a whole number above 0, not '" + v + "'";
+            why = "--android needs an API level, a whole number above 0, not '" + echo(v) + "'";
             return false;
           }
           o.android_level = static_cast<int>(n);
@@ -62,7 +69,8 @@ const std::map<std::string, ValueOption>& value_options() {
         [](Options& o, const std::string& v, std::string& why) {
           std::uint64_t n = 0;
           if (!parse_digits(v, n)) {
-            why = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+            why =
+                "--seed needs a whole number from 0 to 18446744073709551615, not '" + echo(v) + "'";
             return false;
           }
           o.seed = n;
@@ -74,7 +82,7 @@ const std::map<std::string, ValueOption>& value_options() {
           // The feed is fetched over the web only: a file: or script address, or one with no
           // host, is a mistake on the command line, not a feed that fails later.
           if (!engine::is_web_address(v)) {
-            why = "--feed-url needs an http or https address with a host, not '" + v + "'";
+            why = "--feed-url needs an http or https address with a host, not '" + echo(v) + "'";
             return false;
           }
           o.feed_url = v;
@@ -127,8 +135,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       return out;
     }
     if (arg.size() > 1 && arg[0] == '-' && arg.rfind("--", 0) != 0)
-      return error("unknown option '" + arg + "'");
-    if (arg.rfind("--", 0) != 0) return error("unexpected argument '" + arg + "'");
+      return error("unknown option '" + echo(arg) + "'");
+    if (arg.rfind("--", 0) != 0) return error("unexpected argument '" + echo(arg) + "'");
 
     std::string name = arg;
     std::optional<std::string> inline_value;
@@ -143,7 +151,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       continue;
     }
     auto opt = value_options().find(name);
-    if (opt == value_options().end()) return error("unknown option '" + name + "'");
+    if (opt == value_options().end()) return error("unknown option '" + echo(name) + "'");
 
     std::string value;
     if (inline_value) {

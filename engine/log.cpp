@@ -23,12 +23,12 @@ void Log::append(const std::string& line, bool problem) {
 
 std::vector<std::string> Log::lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  return {lines_.begin(), lines_.end()};
 }
 
 std::size_t Log::size() const {
   std::lock_guard lock(mutex_);
-  return lines_.size();
+  return lines_.total();
 }
 
 bool Log::contains(const std::string& line) const {
@@ -36,10 +36,20 @@ bool Log::contains(const std::string& line) const {
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
-std::vector<std::string> Log::since(std::size_t from) const {
+std::vector<std::string> Log::since(std::size_t from, std::size_t* missed) const {
   std::lock_guard lock(mutex_);
-  if (from >= lines_.size()) return {};
-  return {lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end()};
+  if (missed) *missed = lines_.first() > from ? lines_.first() - from : 0;
+  return {lines_.from(from), lines_.end()};
+}
+
+std::size_t Log::dropped() const {
+  std::lock_guard lock(mutex_);
+  return lines_.first();
+}
+
+void Log::set_kept_lines(std::size_t lines) {
+  std::lock_guard lock(mutex_);
+  lines_.set_keep(lines);
 }
 
 void Log::add_sink(Sink sink) {
@@ -70,6 +80,14 @@ std::string printable(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string clipped(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t cut = max_bytes;
+  // Back to the start of a UTF-8 sequence: its continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/recent_window.h"
+
 namespace engine {
 
 class Log {
@@ -22,12 +24,21 @@ class Log {
   // it is said exactly once in every mode.
   void write_problem(const std::string& line);
 
-  // Every line written so far, for tests and the automation driver.
+  // The lines kept in memory, for tests and the automation driver: the last kKeptLines written
+  // (the log file in the data dir has every line), oldest first.
+  static constexpr std::size_t kKeptLines = 4096;
   std::vector<std::string> lines() const;
+  // How many lines were written in all, kept or not.
   std::size_t size() const;
+  // Whether a kept line is exactly `line`.
   bool contains(const std::string& line) const;
-  // Lines written since index `from` (an earlier size()).
-  std::vector<std::string> since(std::size_t from) const;
+  // The kept lines written since index `from` (an earlier size()); `missed` (if given) is set to
+  // how many lines after `from` are no longer kept.
+  std::vector<std::string> since(std::size_t from, std::size_t* missed = nullptr) const;
+  // How many of the lines written are no longer kept.
+  std::size_t dropped() const;
+  // For tests: keep at most `lines` lines from now on.
+  void set_kept_lines(std::size_t lines);
 
   // A sink receives every line after it was added: stderr in a window, a file in the data dir.
   void add_sink(Sink sink);
@@ -40,7 +51,7 @@ class Log {
   void append(const std::string& line, bool problem);
 
   mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
+  RecentWindow<std::string> lines_{kKeptLines};
   std::vector<Sink> sinks_;
   bool echo_stderr_ = false;
   bool echo_problems_ = false;
@@ -49,5 +60,10 @@ class Log {
 // `text` with every control byte (below 0x20, and 0x7F) written as \xNN, so it prints as one
 // line that cannot move the cursor or recolour a terminal. Other bytes, UTF-8 included, stay.
 std::string printable(std::string_view text);
+
+// `text` cut to at most `max_bytes`, never inside a UTF-8 sequence, with "... (N bytes)" after it
+// when it was longer: what an error line echoes of outside input (an option, a script line)
+// stays a line a person can read, however long the input.
+std::string clipped(std::string_view text, std::size_t max_bytes);
 
 }  // namespace engine

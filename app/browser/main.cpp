@@ -110,7 +110,8 @@ void start(app::DataDir data, const std::string& why) {
   host.launcher = platform::open_in_new_tab;
   host.link_handler = "a new tab";
   host.analytics = platform::StoreAnalytics::make;
-  host.log_file = false;  // the console has it
+  host.log_file = false;        // the console has it
+  host.check_data_dir = false;  // the page's own store
   page.options.data_dir = kDataDir;
   std::string error;
   page.game = app::Game::create(page.options, true, error, nullptr, host);

@@ -19,6 +19,7 @@
 #include "engine/append_file.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/recent_window.h"
 #include "platform/analytics/analytics.h"
 
 namespace platform {
@@ -48,8 +49,12 @@ class FileAnalytics : public Analytics {
                     const AnalyticsValue& value) override;
   void record_named_event(const std::string& name) override;
 
-  // Every event recorded in this run, oldest first, whether or not it reached the file.
-  const std::vector<AnalyticsEvent>& events() const { return events_; }
+  // The events of this run kept in memory, oldest first, whether or not they reached the file:
+  // the last kKeptEvents (the file has the rest).
+  static constexpr std::size_t kKeptEvents = 4096;
+  const engine::RecentWindow<AnalyticsEvent>& events() const { return events_; }
+  // For tests: keep at most `events` from now on.
+  void set_kept_events(std::size_t events) { events_.set_keep(events); }
   // False once opening or a write has failed: from then on events stay in memory only.
   bool writing() const { return file_.is_open(); }
   // Empties the file and removes its older copy, to give the disk space to the player's progress
@@ -66,7 +71,7 @@ class FileAnalytics : public Analytics {
   Clock clock_;
   std::filesystem::path path_;
   engine::AppendFile file_;
-  std::vector<AnalyticsEvent> events_;
+  engine::RecentWindow<AnalyticsEvent> events_{kKeptEvents};
 };
 
 // One line of the file for `event` recorded at `t`, without the line break.

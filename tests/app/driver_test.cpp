@@ -16,10 +16,12 @@
 #include "app/headless_runner.h"
 #include "app/object_lookup.h"
 #include "app/script.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
+#include "platform/analytics/file_analytics.h"
 #include "platform/automation.h"
 #include "progress/process_state.h"
 #include "support/loopback.h"
@@ -516,6 +518,46 @@ TEST_F(DriverRun, LogAndEventsPrintOnlyWhatIsNew) {
             "{\"name\":\"DriverTest_Press\",\"params\":{\"count\":1}}\n"
             "log: Hello from the driver test\n"
             "{\"name\":\"DriverTest_Press\",\"params\":{\"count\":2}}\n");
+}
+
+// Memory keeps the last lines and events of a long run, not all of them: `log` and `events`
+// say how many they cannot show any more, and the expectations that look back since the script
+// started say where they looked.
+TEST_F(DriverRun, ALongRunKeepsItsRecentLogAndEventsAndSaysWhatIsGone) {
+  constexpr int kPresses = 4100;
+  std::string presses;
+  for (int i = 0; i < kPresses; ++i) presses += "tap sayHello\n";
+  ASSERT_EQ(run(presses + "log\nevents\nexpect event DriverTest_Press count 4100\n"), 0) << err_;
+  const engine::Log& log = game_->world().log();
+  EXPECT_EQ(log.lines().size(), engine::Log::kKeptLines);
+  EXPECT_EQ(game_->analytics_events().size(), platform::FileAnalytics::kKeptEvents);
+  std::istringstream out(out_.str());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(out, l);) lines.push_back(l);
+  const std::size_t missed_lines = log.size() - engine::Log::kKeptLines;
+  const std::size_t missed_events = kPresses - platform::FileAnalytics::kKeptEvents;
+  ASSERT_EQ(lines.size(), 2 + engine::Log::kKeptLines + platform::FileAnalytics::kKeptEvents);
+  EXPECT_EQ(lines[0],
+            "# " + std::to_string(missed_lines) + " log lines are no longer kept in memory");
+  EXPECT_EQ(lines[engine::Log::kKeptLines], "log: Hello from the driver test");
+  EXPECT_EQ(lines[engine::Log::kKeptLines + 1],
+            "# " + std::to_string(missed_events) + " events are no longer kept in memory");
+  EXPECT_EQ(lines.back(), "{\"name\":\"DriverTest_Press\",\"params\":{\"count\":4100}}");
+
+  EXPECT_EQ(run("expect log \"DriverTest started, greeting 0\"\n"), 1);
+  EXPECT_EQ(err_, "line 1: no log line \"DriverTest started, greeting 0\" among the last 4096 (" +
+                      std::to_string(missed_lines) +
+                      " earlier lines are no longer kept in memory)\n");
+  EXPECT_EQ(run("expect event DriverTest_Press count 1\n"), 1);
+  EXPECT_EQ(err_.rfind("line 1: no event DriverTest_Press with count 1 among the last 4096 (4 "
+                       "earlier events are no longer kept in memory) (seen: 5, 6, 7, ",
+                       0),
+            0u)
+      << err_;
+  // Nothing new since: nothing more to say.
+  out_.str("");
+  ASSERT_EQ(run("log\nevents\n"), 0) << err_;
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(DriverRun, QueryAndStateLines) {

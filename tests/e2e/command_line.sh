@@ -73,6 +73,35 @@ check feed-newline 2 \
   err --headless --feed-url $'https://x/\n--offline'
 [ "$(lines "$data/err")" -eq 1 ] || fail feed-newline "stderr is not one line"
 
+# A long bad option is echoed cut short: one line a person can read.
+long=$(head -c 120000 /dev/zero | tr '\0' x)
+"$game" --headless "--$long" >"$data/out" 2>"$data/err" </dev/null
+rc=$?
+if [ "$rc" -ne 2 ] || [ "$(lines "$data/err")" -ne 1 ] || [ "$(wc -c <"$data/err")" -gt 400 ] ||
+  ! grep -qE "^brindlewick: unknown option '--x+\.\.\. \(120002 bytes\)' \(try --help\)$" "$data/err"; then
+  fail long-option "exit $rc (wanted 2), or not one short line"
+fi
+
+# The root of a file system, or another user's folder, is no data dir: refused before anything
+# is written there.
+had_lock=$([ -e /brindlewick.lock ] && echo yes || echo no)
+"$game" --headless --data-dir / >"$data/out" 2>"$data/err" </dev/null
+rc=$?
+if [ "$rc" -ne 2 ] || [ "$(lines "$data/err")" -ne 1 ] ||
+  ! grep -qE "^brindlewick: the data dir / (is the root of a file system; give the game a folder of its own in it|belongs to another user \(uid 0\); give the game a folder of your own) \(try --help\)$" "$data/err" ||
+  { [ "$had_lock" = no ] && [ -e /brindlewick.lock ]; }; then
+  fail root-data-dir "exit $rc (wanted 2), or not the one line, or it wrote to /"
+fi
+mkdir -p "$data/theirs"
+if [ "$(id -u)" -eq 0 ] && chown 65534 "$data/theirs"; then
+  check others-data-dir 2 \
+    "brindlewick: the data dir $data/theirs belongs to another user (uid 65534); give the game a folder of your own (try --help)" \
+    err --headless --data-dir "$data/theirs"
+  [ -z "$(ls -A "$data/theirs")" ] || fail others-data-dir "it wrote to the other user's folder"
+else
+  echo "skipped others-data-dir (needs root to give a folder away)"
+fi
+
 # A script must be a readable file of at most 16 MiB, standard input included.
 mkdir -p "$data/a-dir"
 check script-dir 2 "brindlewick: cannot read script $data/a-dir: Is a directory" err \

@@ -121,8 +121,9 @@ TEST_F(AnalyticsFileTest, UnopenableFileLogsOnceAndKeepsEventsInMemory) {
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_EQ(log_.lines()[0], "analytics: cannot create " + dir_.string() +
                                  ": Not a directory; events stay in memory");
-  EXPECT_EQ(analytics.events(), (std::vector<AnalyticsEvent>{{"Story_Mode_Level", {{"Failed", 3}}},
-                                                             {"Level Failed", {}}}));
+  EXPECT_EQ(
+      std::vector<AnalyticsEvent>(analytics.events().begin(), analytics.events().end()),
+      (std::vector<AnalyticsEvent>{{"Story_Mode_Level", {{"Failed", 3}}}, {"Level Failed", {}}}));
   // Start-up does not depend on where events end up.
   std::optional<AnalyticsResult> result;
   analytics.initialize_core([&](AnalyticsResult r) { result = r; });
