@@ -13,7 +13,7 @@ namespace {
 // Roughly what each rung costs against the cheapest full-size one, as measured in the house on
 // a software rasteriser with two cores (where stretching a smaller picture saves little): a
 // guess to jump by until a rung has been measured on this machine.
-constexpr double kRelativeCost[] = {3.4, 2.2, 1.0, 0.95, 0.9};
+constexpr double kRelativeCost[] = {3.4, 2.2, 1.0, 0.95, 0.9, 0.85, 0.8};
 
 constexpr int kSettleFrames = 2;  // let go after a change: new maps and programs are made
 constexpr int kWindow = 30;       // frames looked at for a step down
@@ -26,6 +26,14 @@ constexpr int kMeasureFrames = 8;    // frames a rung stepped down to runs befor
 constexpr int kTrialFrames = 60;     // frames a rung stepped up to is on trial
 constexpr int kTrialSlowInARow = 2;  // this many slow ones in a row on trial step back down,
 constexpr int kTrialSlow = 3;        // or this many in all
+
+// Whether a frame lasted a whole number of refreshes, one or more, as a display that holds
+// frames to its refresh makes them.
+bool held_to_refresh(double seconds) {
+  const double refreshes = std::round(seconds / AdaptiveQuality::kBudget);
+  return refreshes >= 1 && std::abs(seconds - refreshes * AdaptiveQuality::kBudget) <
+                               AdaptiveQuality::kBudget * kVsyncBand;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -42,7 +50,8 @@ double percentile95(std::vector<double> v) {
 }  // namespace
 
 const std::vector<AdaptiveQuality::Level>& AdaptiveQuality::ladder() {
-  static const std::vector<Level> rungs = {{2, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.85f}, {0, 0.7f}};
+  static const std::vector<Level> rungs = {{2, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.85f},
+                                           {0, 0.7f}, {0, 0.6f}, {0, 0.5f}};
   return rungs;
 }
 
@@ -104,9 +113,11 @@ bool AdaptiveQuality::add_frame(double seconds) {
     recent_.erase(recent_.begin(), recent_.end() - kRoomFrames);
 
   // A display that holds frames to its refresh shows no room below it: most frames then sit
-  // right at the budget, and only a missed refresh (twice the budget) is slow. Judged over the
-  // last second or so, whatever the rung, so a run of missed refreshes does not hide it.
-  const bool held = seconds > kBudget * (1 - kVsyncBand) && seconds < kBudget * (1 + kVsyncBand);
+  // right at the budget, and only a missed refresh (twice the budget) is slow. Its frames last
+  // a whole number of refreshes, one or more (a browser's page held to 30 frames a second is
+  // held all the same). Judged over the last second or so, whatever the rung, so a run of
+  // missed refreshes does not hide it.
+  const bool held = held_to_refresh(seconds);
   held_share_ += ((held ? 1.0 : 0.0) - held_share_) / 60.0;
   const bool vsync = held_share_ > 0.5;
   // A little over the budget is not slow yet: a display's refresh wanders by a fraction of a
@@ -119,8 +130,11 @@ bool AdaptiveQuality::add_frame(double seconds) {
                                   [&](double s) { return s > slow_above; });
   // A rung below the one that ran slow must be cheaper to be worth it (a smaller picture costs
   // its stretching, which a software rasteriser may not win back): once it has run a while and
-  // is not, it is the floor's turn to move up, and the ladder goes back.
-  if (came_down_ && !vsync) {
+  // is not, it is the floor's turn to move up, and the ladder goes back. Frames held to whole
+  // refreshes hide what they cost, so they prove nothing either way (a display's refresh may
+  // hold them before it has held enough frames to be told apart).
+  if (came_down_ && !vsync &&
+      !std::all_of(recent_.begin(), recent_.end(), [](double f) { return held_to_refresh(f); })) {
     if (static_cast<int>(recent_.size()) < kMeasureFrames) return false;  // still measuring it
     const double cost = median(recent_);
     const auto r = static_cast<std::size_t>(rung_);

@@ -41,6 +41,7 @@ app::WindowOptions window_options(app::Game& game, app::FrameTimesFile* frame_ti
   o.mixer = &game.world().service<engine::Audio>().mixer();
   o.frame_times = frame_times;
   o.font_path = (app::game_files_dir(app::own_executable()) / app::kGameFont).string();
+  if (game.options().max_fps) o.max_fps = *game.options().max_fps;
   return o;
 }
 

@@ -100,6 +100,18 @@ const std::map<std::string, ValueOption>& value_options() {
           o.frame_times = v;
           return true;
         }}},
+      {"--max-fps",
+       {"N",
+        [](Options& o, const std::string& v, std::string& why) {
+          std::uint64_t n = 0;
+          if (!parse_digits(v, n) || n > static_cast<std::uint64_t>(kMaxFps)) {
+            why = "--max-fps needs frames a second, a whole number from 0 (unpaced) to " +
+                  std::to_string(kMaxFps) + ", not '" + v + "'";
+            return false;
+          }
+          o.max_fps = static_cast<int>(n);
+          return true;
+        }}},
   };
   return table;
 }
@@ -169,6 +181,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return error("--script and --autoplay cannot run together");
   if (out.options.frame_times && (out.options.headless || out.options.autoplay))
     return error("--frame-times measures the window; it cannot run with --headless or --autoplay");
+  if (out.options.max_fps && (out.options.headless || out.options.autoplay))
+    return error("--max-fps paces the window; it cannot run with --headless or --autoplay");
   return out;
 }
 
@@ -189,6 +203,8 @@ std::string usage_text() {
          "  --feed-url URL      address of the promotion feed\n"
          "  --scene NAME        start in that scene instead of the main menu\n"
          "  --frame-times FILE  write each window frame's duration in ms to FILE, one per line\n"
+         "  --max-fps N         show at most N window frames a second (default: the display's\n"
+         "                      refresh rate; 0: as many as it can draw)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"

@@ -26,7 +26,12 @@ struct Options {
   std::optional<std::string> scene;
   // Window mode: write each frame's duration in milliseconds to this file, one per line.
   std::optional<std::filesystem::path> frame_times;
+  // Window mode: frames a second to pace to, instead of the display's refresh rate; 0: unpaced.
+  std::optional<int> max_fps;
 };
+
+// The highest --max-fps.
+inline constexpr int kMaxFps = 1000;
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };

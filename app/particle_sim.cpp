@@ -105,6 +105,7 @@ void ParticleSim::update(const std::vector<EmitterView>& emitters, float dt) {
       s.position = p.position;
       s.size = std::max(0.0f, size);
       s.color = {glm::vec3(c) * c.a, c.a * (1.0f - p.glow)};
+      s.velocity = p.velocity;
       sprites_.push_back(s);
     }
   }

@@ -17,8 +17,9 @@ namespace app {
 
 struct Sprite {
   glm::vec3 position{0.0f};
-  float size = 0;      // diameter in metres
-  glm::vec4 color{0};  // premultiplied; alpha below rgb makes it glow (added light)
+  float size = 0;            // diameter in metres
+  glm::vec4 color{0};        // premultiplied; alpha below rgb makes it glow (added light)
+  glm::vec3 velocity{0.0f};  // metres a second: how fast it crosses the picture
 };
 
 class ParticleSim {

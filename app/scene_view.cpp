@@ -1,5 +1,8 @@
 #include "app/scene_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/primitive_mesh.h"
@@ -71,6 +74,7 @@ struct Gatherer {
       item.color = {0.78f, 0.74f, 0.70f, 1};
     }
     item.cast_shadows = mesh.cast_shadows;
+    item.source = &mesh;
     out.items.push_back(item);
   }
 };
@@ -142,6 +146,70 @@ void gather_scene(engine::World& world, float aspect, float dt, SceneView& out) 
   v.far_plane = cam.far_plane;
   v.clear = cam.clear;
   out.has_camera = true;
+}
+
+void view_signature(const SceneView& scene, const std::vector<engine::UiRect>& covers,
+                    std::vector<float>& out) {
+  out.clear();
+  auto put = [&out](const glm::vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); };
+  if (!scene.has_camera) return;
+  put(scene.camera.position);
+  put(scene.camera.forward);
+  put(scene.camera.up);
+  out.insert(out.end(), {scene.camera.fov_degrees, scene.camera.clear.r, scene.camera.clear.g,
+                         scene.camera.clear.b});
+  put(scene.sun.direction);
+  put(scene.sun.color);
+  out.push_back(scene.sun.ambient);
+  out.push_back(static_cast<float>(scene.items.size()));
+  const glm::mat4 view_projection = scene.camera.projection * scene.camera.view;
+  for (const DrawItem& item : scene.items) {
+    const glm::mat4& m = item.model;
+    const glm::vec3 centre(m[3]);
+    const glm::vec3 points[4] = {centre, centre + 0.5f * glm::vec3(m[0]),
+                                 centre + 0.5f * glm::vec3(m[1]), centre + 0.5f * glm::vec3(m[2])};
+    // In view unless all eight corners of its box lie beyond one side of the view.
+    int outside[5] = {0, 0, 0, 0, 0};
+    // Where the box falls on the screen (normalized, y down), while it is all in front.
+    glm::vec2 low(1e9f), high(-1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 p = centre + (corner & 1 ? 0.5f : -0.5f) * glm::vec3(m[0]) +
+                          (corner & 2 ? 0.5f : -0.5f) * glm::vec3(m[1]) +
+                          (corner & 4 ? 0.5f : -0.5f) * glm::vec3(m[2]);
+      const glm::vec4 c = view_projection * glm::vec4(p, 1.0f);
+      const float reach = std::max(c.w, 0.0f);
+      outside[0] += c.x < -reach;
+      outside[1] += c.x > reach;
+      outside[2] += c.y < -reach;
+      outside[3] += c.y > reach;
+      outside[4] += c.w <= 1e-4f;
+      if (c.w > 1e-4f) {
+        const glm::vec2 at(0.5f + 0.5f * c.x / c.w, 0.5f - 0.5f * c.y / c.w);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+      }
+    }
+    bool in_view = std::none_of(outside, outside + 5, [](int n) { return n == 8; });
+    if (in_view && outside[4] == 0) {
+      for (const engine::UiRect& r : covers)
+        if (low.x >= r.x && low.y >= r.y && high.x <= r.x + r.w && high.y <= r.y + r.h) {
+          in_view = false;  // under a panel
+          break;
+        }
+    }
+    glm::vec4 clip[4];
+    for (int i = 0; i < 4; ++i) clip[i] = view_projection * glm::vec4(points[i], 1.0f);
+    if (in_view) {
+      out.push_back(1.0f);
+      for (const glm::vec4& c : clip) out.insert(out.end(), {c.x, c.y, c.z, c.w});
+      out.insert(out.end(), {item.color.r, item.color.g, item.color.b, item.color.a});
+    } else if (item.cast_shadows) {
+      out.push_back(2.0f);
+      for (const glm::vec3& p : points) put(p);
+    } else {
+      out.push_back(0.0f);
+    }
+  }
 }
 
 }  // namespace app

@@ -44,6 +44,7 @@ struct DrawItem {
   engine::Color color;
   float emission = 0;
   bool cast_shadows = true;
+  const void* source = nullptr;  // the mesh it was drawn from, to tell it again next frame
 };
 
 struct EmitterView {
@@ -79,5 +80,14 @@ glm::mat4 camera_projection(float fov_degrees, float aspect, float near_plane, f
 // emitters come from enabled components on active objects; render poses are brought up to date
 // with `dt` and applied. `out` is reused to keep its buffers.
 void gather_scene(engine::World& world, float aspect, float dt, SceneView& out);
+
+// What of the 3D view a draw would show, as numbers to compare: the camera and the sun, each mesh
+// in view by where its middle and the ends of its half axes fall on the screen, and each mesh out
+// of view, or hidden under one of `covers` (the parts of the screen the widgets paint over
+// completely, normalized, y down), that casts a shadow by where those are in the world (its
+// shadow may fall in view). Two scenes with equal signatures draw the same 3D picture under the
+// same covers, but for their particles.
+void view_signature(const SceneView& scene, const std::vector<engine::UiRect>& covers,
+                    std::vector<float>& out);
 
 }  // namespace app

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "app/ad_overlay.h"
@@ -13,9 +15,11 @@
 #include "app/android_overlay.h"
 #include "app/audio_out.h"
 #include "app/debug_overlay.h"
+#include "app/frame_pacer.h"
 #include "app/frame_pass.h"
 #include "app/frame_times.h"
 #include "app/gl_api.h"
+#include "app/motion_gauge.h"
 #include "app/particle_sim.h"
 #include "app/raster_threads.h"
 #include "app/renderer.h"
@@ -25,6 +29,7 @@
 #include "engine/debug_view.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/picture_watch.h"
 #include "engine/quality.h"
 #include "engine/settings.h"
 #include "engine/ui_system.h"
@@ -125,6 +130,27 @@ float stick_axis(Sint16 raw) {
   return (v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone);
 }
 
+// The performance counter, and sleeps of the thread.
+class SystemClock : public FramePacer::Clock {
+ public:
+  double now() override { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency_; }
+  void sleep(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  void yield() override { std::this_thread::yield(); }
+
+ private:
+  double frequency_ = static_cast<double>(std::max<Uint64>(1, SDL_GetPerformanceFrequency()));
+};
+
+// The display's refresh rate, 0 when it does not say.
+double refresh_rate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 }  // namespace
 
 struct Shell::Impl {
@@ -151,6 +177,22 @@ struct Shell::Impl {
   bool mouse_down = false;
   int drawable_w = 1280, drawable_h = 720;
   glm::vec2 window_to_drawable{1.0f};  // as of the last event pass
+  SystemClock clock;
+  FramePacer pacer{clock};
+  MotionGauge motion;
+  bool drew = false;               // the last pass drew a picture
+  bool redraw = true;              // the window asks for one (shown, uncovered, resized, refocused)
+  double idle_until = 0;           // after a pass that drew nothing: when the next one is due
+  double last_input = -1e9;        // when the player last touched anything (pacer's clock)
+  double last_drawn_at = 0;        // when the last picture was drawn (pacer's clock)
+  std::uint64_t overlay_look = 0;  // the digest of the overlays last drawn
+  std::uint64_t overlay_now = 0;   // and as this pass found them
+  double judge_since = 0;          // the browser: the last drawn pass began then
+  int drawn_w = 0, drawn_h = 0;    // the drawable's size at the last picture
+  std::vector<float> view_drawn;   // the 3D view last drawn (view_signature)
+  std::vector<engine::UiRect> covers;
+  SceneView looked;  // and as a pass whose transforms moved finds it
+  std::vector<float> view_now;
 };
 
 Shell::Shell(engine::World& world, WindowOptions options)
@@ -220,7 +262,15 @@ bool Shell::open() {
     return false;
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->gl);
-  SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+  SDL_GL_SetSwapInterval(options_.vsync && options_.max_fps != 0 ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+  // The page calls each frame before a repaint: the browser paces them, as a display whose
+  // swap waits for its refresh would.
+  impl_->pacer.set_display_waits();
+#else
+  impl_->pacer.set_refresh_rate(refresh_rate(impl_->window));
+  impl_->pacer.set_max_fps(options_.max_fps);
+#endif
 
   impl_->renderer = std::make_unique<Renderer>(log);
   if (!impl_->renderer->init()) {
@@ -228,7 +278,14 @@ bool Shell::open() {
     close();
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A phone's browser draws at its screen's device pixels, two or three to a CSS pixel: there a
+  // smaller 3D view, stretched, is how frames come back to 60 (a phone's GPU pays by the pixel;
+  // the ladder steps back up where it does not pay).
+  impl_->quality.allow_smaller_pictures(true);
+#else
   impl_->quality.allow_smaller_pictures(!impl_->renderer->software());
+#endif
   if (impl_->renderer->software()) hold_raster_threads_apart(log);
   impl_->painter->init();
   // F3 switches the debug view from now on.
@@ -316,7 +373,12 @@ void Shell::handle_events() {
   while (SDL_PollEvent(&e)) {
     const auto& handlers = event_handlers();
     auto it = handlers.find(e.type);
-    if (it != handlers.end()) (this->*it->second)(e);
+    if (it == handlers.end()) continue;
+    // The player's hand on anything: the picture answers at the display's full rate.
+    if (e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
+        (e.type != SDL_MOUSEMOTION || impl_->mouse_down))
+      impl_->last_input = impl_->clock.now();
+    (this->*it->second)(e);
   }
 }
 
@@ -413,9 +475,20 @@ void Shell::on_window_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT_CLOSE:
       closing_ = true;
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      impl_->redraw = true;
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      impl_->pacer.set_refresh_rate(refresh_rate(impl_->window));
+      impl_->redraw = true;
+      break;
     default:
       break;
   }
+  impl_->redraw = impl_->redraw || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                  e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                  e.window.event == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
 void Shell::on_key_down(const SDL_Event& e) {
@@ -536,10 +609,38 @@ double Shell::measure_frame_time() {
   return dt;
 }
 
+void Shell::wait_for_pass() {
+#ifndef __EMSCRIPTEN__
+  // The browser calls each pass itself; here a pass that drew nothing leaves the next one to the
+  // next refresh, unless the player does something first.
+  if (impl_->drew) return;
+  for (;;) {
+    const double left = impl_->idle_until - impl_->clock.now();
+    if (left <= 0) return;
+    const int ms = std::max(1, static_cast<int>(std::ceil(left * 1000.0)));
+    if (SDL_WaitEventTimeout(nullptr, ms) != 1) continue;
+    // A pointer moving with nothing held does nothing: it need not cut the wait short.
+    if (impl_->mouse_down ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_MOUSEMOTION - 1) > 0 ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION + 1, SDL_LASTEVENT) > 0)
+      return;
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+  }
+#endif
+}
+
 bool Shell::step() {
   if (!impl_->window) return false;
+  wait_for_pass();
+  impl_->pacer.pass_begins();
+  const double pass_start = impl_->clock.now();
+  if (impl_->judge_since > 0) {
+    judge_frame(pass_start - impl_->judge_since);
+    impl_->judge_since = 0;
+  }
   last_dt_ = measure_frame_time();
   std::uint64_t start = 0;
+  impl_->drew = false;
   PassSteps steps;
   steps.input = [&] {
     handle_events();
@@ -548,7 +649,12 @@ bool Shell::step() {
     start = SDL_GetPerformanceCounter();
     return !closing_;
   };
-  steps.draw = [this](float dt) { draw(dt); };
+  steps.draw = [this](float dt) {
+    if (!picture_needed(dt)) return;
+    draw(dt);
+    picture_drawn(dt);
+    impl_->drew = true;
+  };
   const PassResult pass = run_pass(world_, last_dt_, steps);
   if (pass == PassResult::Stopped) return false;
   if (pass == PassResult::GameFrame) {
@@ -559,17 +665,12 @@ bool Shell::step() {
   last_frame_seconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
 
-  if (options_.screenshot_after_frames > 0 &&
-      game_frames_ == static_cast<std::uint64_t>(options_.screenshot_after_frames)) {
-    // Taken from the frame just drawn, before the swap below.
-    std::string error;
-    if (!write_screenshot(options_.screenshot_path, viewport_, impl_->drawable_h, error))
-      world_.log().write("screenshot: " + error);
-    closing_ = true;
+  if (impl_->drew) {
+    present(pass_start);
+  } else {
+    impl_->idle_until = impl_->pacer.next_pass();
   }
-  SDL_GL_SwapWindow(impl_->window);
-  frame_shown();
-  if (!impl_->first_shown) {
+  if (impl_->drew && !impl_->first_shown) {
     impl_->first_shown = true;
     // Gamepads are a bonus: a machine without them (or without udev) still plays. Pads already
     // plugged in arrive as added devices with the next events.
@@ -581,16 +682,139 @@ bool Shell::step() {
     // After the sound device, whose drivers load libraries too: the two would take turns.
     world_.service<engine::Web>().hold_start(false);
   }
-#ifndef __EMSCRIPTEN__
-  // A minimised window may not wait for the display: don't spin. (The browser simply stops
-  // calling a hidden page's frames.)
-  if (minimised_) SDL_Delay(20);
-#endif
   return !closing_ && !world_.app().quit_requested;
 }
 
-void Shell::frame_shown() {
-  const std::uint64_t now = SDL_GetPerformanceCounter();
+bool Shell::picture_needed(float dt) {
+  Impl& m = *impl_;
+  const auto* debug = world_.find_service<engine::DebugView>();
+  const bool shot_due =
+      options_.screenshot_after_frames > 0 &&
+      game_frames_ + 1 == static_cast<std::uint64_t>(options_.screenshot_after_frames);
+  // Minimised, nothing shows (a screenshot is still taken).
+  if (minimised_ && !shot_due && shots_.empty()) return false;
+  // Drawn whatever changed: the first pictures, the window's asking, the readout's graph, the
+  // debug view's labels, a screenshot on its way.
+  const bool resized = m.drawable_w != m.drawn_w || m.drawable_h != m.drawn_h;
+  const bool forced = frames_drawn_ == 0 || m.redraw || resized || readout_ || !shots_.empty() ||
+                      shot_due || (debug && debug->shown());
+  // Asked every pass, so what it compares stays the picture last drawn.
+  bool world_changed = false;
+  switch (world_.picture().check()) {
+    case engine::PictureWatch::Seen::Same:
+      break;
+    case engine::PictureWatch::Seen::Changed:
+      world_changed = true;
+      break;
+    case engine::PictureWatch::Seen::Moved:
+      // Only transforms moved: what the 3D view would show now against what it showed.
+      gather_scene(world_, Viewport::kAspect, 0.0f, m.looked);
+      opaque_covers(world_.service<engine::UiSystem>().widgets_in_draw_order(), m.covers);
+      view_signature(m.looked, m.covers, m.view_now);
+      world_changed = m.view_now != m.view_drawn;
+      if (!world_changed) world_.picture().moves_seen();
+      break;
+  }
+  const bool overlays = overlays_changed();
+  // Particles alive move while game time passes.
+  const bool particles = dt > 0 && !m.particles.sprites().empty();
+  if (!forced && !world_changed && !overlays && !particles) {
+    // Still: the next picture that moves is measured afresh.
+    m.motion.reset();
+    return false;
+  }
+  // A calm picture waits for its beat.
+  return forced || m.pacer.draw_due();
+}
+
+bool Shell::overlays_changed() {
+  engine::LookDigest d;
+  if (const auto* ads = world_.find_service<platform::LocalAdNetwork>()) {
+    d.add(ads->banner_visible());
+    d.add(ads->mrec_visible());
+    d.add(ads->away());
+    d.add(static_cast<int>(ads->showing_ad()));
+    d.add(ads->rewarded_paid());
+    if (ads->showing_ad() == platform::LocalAdNetwork::Showing::Rewarded)
+      d.add(static_cast<int>(std::ceil(ads->rewarded_seconds_left())));
+    for (const platform::AdRect& r : {ads->banner_rect(), ads->mrec_rect()}) {
+      d.add(r.x);
+      d.add(r.y);
+      d.add(r.w);
+      d.add(r.h);
+    }
+  }
+  bool fading = false;
+  if (auto* android = world_.find_service<AndroidOverlay>()) {
+    d.add(android->share_open());
+    // A notice fades in and out as real time passes.
+    fading = android->notice(AndroidOverlay::Clock::now()).has_value();
+  }
+  impl_->overlay_now = d.value();
+  return fading || impl_->overlay_now != impl_->overlay_look;
+}
+
+void Shell::picture_drawn(float dt) {
+  Impl& m = *impl_;
+  // What was drawn is what the next passes compare with.
+  world_.picture().drawn();
+  const std::vector<engine::Widget*> widgets =
+      world_.service<engine::UiSystem>().widgets_in_draw_order();
+  opaque_covers(widgets, m.covers);
+  view_signature(m.scene, m.covers, m.view_drawn);
+  m.overlay_look = m.overlay_now;
+  m.redraw = false;
+  m.drawn_w = m.drawable_w;
+  m.drawn_h = m.drawable_h;
+  // How fast it moved sets the rate of the next frames.
+  const double now = m.clock.now();
+  m.motion.frame(m.scene, m.particles.sprites(), widgets, dt > 0,
+                 frames_drawn_ > 1 ? now - m.last_drawn_at : 0.0);
+  m.last_drawn_at = now;
+  m.pacer.set_divider(m.motion.divider(m.pacer.interval(), now - m.last_input));
+}
+
+void Shell::present(double pass_start) {
+  Impl& m = *impl_;
+#ifndef __EMSCRIPTEN__
+  // Done drawing before the slot, so the swap at the slot shows it at once (a software
+  // rasteriser would otherwise do the drawing in the swap, after the slot).
+  if (m.pacer.pacing()) glFinish();
+#endif
+  const double held = m.pacer.hold_until_slot();
+  if (options_.screenshot_after_frames > 0 &&
+      game_frames_ == static_cast<std::uint64_t>(options_.screenshot_after_frames)) {
+    // Taken from the frame just drawn, before the swap below.
+    std::string error;
+    if (!write_screenshot(options_.screenshot_path, viewport_, impl_->drawable_h, error))
+      world_.log().write("screenshot: " + error);
+    closing_ = true;
+  }
+  // The moment the frame goes to the display: the slot it was held to, or, where the swap
+  // waits for the display, when that lets it go.
+  const bool paced = m.pacer.pacing();
+  const std::uint64_t handed = SDL_GetPerformanceCounter();
+  SDL_GL_SwapWindow(m.window);
+  m.pacer.shown();
+  frame_shown(paced ? handed : SDL_GetPerformanceCounter());
+#ifdef __EMSCRIPTEN__
+  // The browser draws after the page's call returns, and calls the next one when it has: what
+  // the frame cost shows in how soon that comes.
+  (void)held;
+  m.judge_since = pass_start;
+#else
+  judge_frame(std::max(0.0, m.clock.now() - pass_start - held));
+#endif
+}
+
+void Shell::judge_frame(double seconds) {
+  // While the game is in the background only the advertisement is drawn: nothing to judge by.
+  if (options_.adaptive_quality && !world_.in_background() && impl_->quality.add_frame(seconds))
+    world_.log().write("quality: " + impl_->quality.describe() + " (" + impl_->quality.reason() +
+                       ")");
+}
+
+void Shell::frame_shown(std::uint64_t now) {
   const std::uint64_t last = impl_->last_swap;
   impl_->last_swap = now;
   if (last == 0) return;  // the first frame has nothing to measure
@@ -605,10 +829,6 @@ void Shell::frame_shown() {
                          ", no more are written");
     }
   }
-  // While the game is in the background only the advertisement is drawn: nothing to judge by.
-  if (options_.adaptive_quality && !world_.in_background() && impl_->quality.add_frame(seconds))
-    world_.log().write("quality: " + impl_->quality.describe() + " (" + impl_->quality.reason() +
-                       ")");
 }
 
 std::string Shell::quality_text() const {
@@ -674,6 +894,8 @@ bool Shell::capture(const std::string& path, std::string& why) {
     return false;
   }
   draw(0.0f);
+  // Drawn but not shown: the next pass shows the picture again.
+  impl_->redraw = true;
   return write_screenshot(path, viewport_, impl_->drawable_h, why);
 }
 

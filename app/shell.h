@@ -52,6 +52,9 @@ struct WindowOptions {
   bool adaptive_quality = true;
   // --frame-times: each frame's duration goes here (it must outlive the shell). Null: none.
   FrameTimesFile* frame_times = nullptr;
+  // --max-fps: frames a second to pace to (app/frame_pacer.h); 0: unpaced; negative: the
+  // display's refresh rate, wherever the swap does not wait for it.
+  int max_fps = -1;
 };
 
 class Shell {
@@ -71,9 +74,14 @@ class Shell {
 
   // One pass of the outer loop (app/frame_pass.h): window and input events and the driver's hook,
   // the ad clock, a game frame with the measured time step (none while the app is in the
-  // background), drawing, end of frame; then the swap. Returns
-  // false once the window is to close (closed by the player, the game quit, the hook said so);
-  // close() then finishes the job.
+  // background), drawing, end of frame; then the swap. Passes keep to the display's refresh
+  // (app/frame_pacer.h). A picture that cannot have changed since the last one shown is not
+  // drawn again (engine/picture_watch.h, and the advertisements and the device's screens in
+  // front): the pass then shows nothing, and the next one waits for the next refresh or for the
+  // first input before it, whichever comes first. A calm picture (nothing moving more than a
+  // little on the screen, app/motion_gauge.h) is shown at a half, a third or a quarter of the
+  // display's rate. Returns false once the window is to close (closed by the player, the game
+  // quit, the hook said so); close() then finishes the job.
   bool step();
   // step() until it returns false, then close(). 0, or 1 when the window could not open.
   int run();
@@ -118,6 +126,7 @@ class Shell {
   UiPainter* painter();
   // The game area within the drawable, as of the last drawn frame.
   const Viewport& viewport() const { return viewport_; }
+  // Pictures drawn (each shown by a swap, but for capture()'s).
   std::uint64_t frames_drawn() const { return frames_drawn_; }
   std::uint64_t game_frames() const { return game_frames_; }
   // The frame time the last pass measured (the step its game frame ran with): at most
@@ -163,9 +172,25 @@ class Shell {
   void set_background(bool minimised, bool focused);
   // The game is away while any of the three holds: the app pause goes out when that changes.
   void set_away(bool minimised, bool focused, bool turned);
+  // Before a pass after one that showed nothing: the window's events are waited for, until the
+  // next refresh at the latest.
+  void wait_for_pass();
+  // Whether this pass draws: the picture may have changed, and the pacer has a slot for it.
+  bool picture_needed(float dt);
+  // The advertisements and the device's screens, drawn in front of the game, since last drawn.
+  bool overlays_changed();
   void draw(float dt);
-  // After each swap: the frame's duration to the readout, the quality stepping and the file.
-  void frame_shown();
+  // After a pass's picture is drawn: it is what later passes compare with, and how fast it moved
+  // sets how often the next ones are shown.
+  void picture_drawn(float dt);
+  // The drawn frame to the display: held to its slot, swapped, then counted.
+  void present(double pass_start);
+  // After each swap: the frame's duration (from the last one's moment to `now`, performance
+  // counter ticks) to the readout and the file.
+  void frame_shown(std::uint64_t now);
+  // A drawn frame's cost to the quality stepping: the time it took to make, not its wait for its
+  // slot (in the browser, the time until the page's next call).
+  void judge_frame(double seconds);
 
   engine::World& world_;
   WindowOptions options_;

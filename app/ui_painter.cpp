@@ -741,4 +741,25 @@ void UiPainter::forget_textures(bool all) {
   }
 }
 
+void opaque_covers(const std::vector<engine::Widget*>& widgets, std::vector<engine::UiRect>& out) {
+  out.clear();
+  for (const engine::Widget* w : widgets) {
+    // As paint_image draws them: an Image with no picture and no button is a plain panel, solid
+    // when its colour is, over as much of its rect as it fills. A turned one is left out.
+    const auto* img = dynamic_cast<const engine::Image*>(w);
+    if (!img || !img->picture.empty() || img->color.a < 1.0f || img->fill <= 0 ||
+        img->object().get_component<engine::Button>() || screen_turn(img->object()) != 0)
+      continue;
+    const float ry = std::max(0.0f, img->corner_radius);
+    const float rx = ry / engine::kUiAspect;
+    engine::UiRect r = img->rect;
+    r.w *= std::min(1.0f, img->fill);
+    r.x += rx;
+    r.y += ry;
+    r.w -= 2 * rx;
+    r.h -= 2 * ry;
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+  }
+}
+
 }  // namespace app

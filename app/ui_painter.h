@@ -22,6 +22,7 @@ struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace engine {
+struct UiRect;
 class Log;
 class World;
 class Widget;
@@ -118,5 +119,10 @@ class UiPainter {
   const DebugOverlay* overlay_ = nullptr;
   const FrameReadout* readout_ = nullptr;
 };
+
+// The parts of the game screen that the widgets in `widgets` (shown, back to front) paint over
+// completely: plain solid panels, their rounded corners left out, in the widgets' normalized
+// coordinates. Nothing of the 3D view beneath them shows.
+void opaque_covers(const std::vector<engine::Widget*>& widgets, std::vector<engine::UiRect>& out);
 
 }  // namespace app

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Collider;
+class LookDigest;
 class Object;
 class World;
 
@@ -94,6 +95,12 @@ class Component : public Tracked {
   // answers; every other says nothing. Called while drawing: change nothing.
   virtual void debug_targets(std::vector<const Object*>& out) const { (void)out; }
   virtual std::string debug_label() const { return {}; }
+
+  // ---- What a draw shows of this component, folded into `digest` (engine/picture_watch.h): a
+  // window redraws a still picture only when it differs. Components that are drawn (widgets,
+  // meshes, cameras, lights, effects) add every field a draw reads; a drawn field left out here
+  // would not show when it alone changes. Called between frames while the component is live.
+  virtual void fold_look(LookDigest& digest) const { (void)digest; }
 
  protected:
   // "When created": once, when the object is first active in a loaded scene, even if this

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include "engine/world.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ void Input::release_all_keys() {
 
 void Input::report(Key key, Event event) {
   if (!valid(key)) return;
+  world().picture().raise();
   if (in_frame_)
     apply(key, event);
   else
@@ -111,7 +113,9 @@ void Input::on_frame_begin() {
 }
 
 void Input::set_gamepad_stick(glm::vec2 stick) {
-  gamepad_ = to_unit_disc(stick);
+  const glm::vec2 now = to_unit_disc(stick);
+  if (now != gamepad_) world().picture().raise();
+  gamepad_ = now;
 }
 
 glm::vec2 Input::keyboard_stick() const {

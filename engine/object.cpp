@@ -25,6 +25,12 @@ Object::Object(World& world, Scene* scene, std::string name)
 
 Object::~Object() = default;
 
+void Object::set_tag(std::string tag) {
+  // The renderer reads one tag (the player's, for its round shadow).
+  if (tag != tag_) world_->picture().raise();
+  tag_ = std::move(tag);
+}
+
 void Object::set_layer(int layer) {
   const int clamped = std::clamp(layer, 0, 31);
   if (clamped != layer_) count_physics_move();
@@ -52,6 +58,7 @@ void Object::refresh_active(bool parent_active) {
   const bool now = parent_active && active_self_ && !destroying_ && !held_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  world_->picture().raise();
   // Index loops: a hook may add components or children while we walk.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
@@ -135,6 +142,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   }
   if (keep_world) set_position_and_rotation(wp, wr);
   mark_moved();
+  world_->picture().raise();
   refresh_active(parent_allows_active());
 }
 
@@ -190,17 +198,23 @@ void Object::stamp_subtree(std::uint64_t stamp) {
   for (auto& c : children_) c->stamp_subtree(stamp);
 }
 
+// A write of the value already there still counts as a move for physics (it teleports a body
+// back to it), but shows nothing new.
 void Object::set_local_position(const glm::vec3& p) {
+  if (p != local_position_) world_->picture().moved();
   local_position_ = p;
   mark_moved();
 }
 
 void Object::set_local_rotation(const glm::quat& q) {
-  local_rotation_ = glm::normalize(q);
+  const glm::quat n = glm::normalize(q);
+  if (n != local_rotation_) world_->picture().moved();
+  local_rotation_ = n;
   mark_moved();
 }
 
 void Object::set_local_scale(const glm::vec3& s) {
+  if (s != local_scale_) world_->picture().moved();
   local_scale_ = s;
   mark_moved();
 }
@@ -256,15 +270,17 @@ glm::vec3 Object::lossy_scale() const {
 }
 
 void Object::set_position(const glm::vec3& p) {
-  if (parent_)
-    local_position_ = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f));
-  else
-    local_position_ = p;
+  const glm::vec3 local =
+      parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+  if (local != local_position_) world_->picture().moved();
+  local_position_ = local;
   mark_moved();
 }
 
 void Object::set_rotation(const glm::quat& q) {
-  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  const glm::quat local = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  if (local != local_rotation_) world_->picture().moved();
+  local_rotation_ = local;
   mark_moved();
 }
 

@@ -41,7 +41,7 @@ class Object : public Tracked {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   int layer() const { return layer_; }
   void set_layer(int layer);  // 0..31; out of range is clamped
 

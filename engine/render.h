@@ -30,6 +30,7 @@ class MeshRenderer : public Component {
   glm::vec3 offset{0.0f};
   std::shared_ptr<Material> material;
   bool cast_shadows = true;
+  void fold_look(LookDigest& digest) const override;
 };
 
 class Camera : public Component {
@@ -39,6 +40,7 @@ class Camera : public Component {
   float far_plane = 300.0f;
   int depth = 0;  // the active camera of highest depth draws
   Color clear{0.62f, 0.80f, 0.95f, 1};
+  void fold_look(LookDigest& digest) const override;
 };
 
 class Light : public Component {
@@ -48,6 +50,7 @@ class Light : public Component {
   float intensity = 1.0f;
   float ambient = 0.35f;
   bool shadows = true;
+  void fold_look(LookDigest& digest) const override;
 };
 
 // Particles for markers and success bursts. The shell simulates and draws them; the game only
@@ -69,6 +72,8 @@ class ParticleEffect : public Component {
   void stop();
   // Incremented by each play(), so the renderer can restart a burst.
   std::uint64_t play_serial() const { return play_serial_; }
+  // A playing effect moves with game time.
+  void fold_look(LookDigest& digest) const override;
 
  protected:
   void on_enable() override {

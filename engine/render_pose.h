@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/component.h"
+#include "engine/picture_watch.h"
 
 namespace engine {
 
@@ -22,6 +23,10 @@ class RenderPose : public Component {
   // enabled on an active object, parents before children. `dt` is the frame's scaled step (0
   // while paused or in the background). A rig overrides it; it must not change the scene.
   virtual void update_pose(float dt) { (void)dt; }
+
+  // A pose is worked out afresh at each draw from the time that passed: it may move whenever
+  // game time does.
+  void fold_look(LookDigest& digest) const override { digest.moves_with_time(); }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/object.h"
+#include "engine/picture_watch.h"
 #include "engine/ui_system.h"
 #include "engine/web.h"
 #include "engine/world.h"
@@ -15,6 +16,56 @@ std::atomic<std::uint64_t> next_canvas_serial{1};
 }  // namespace
 
 Canvas::Canvas() : creation_serial_(next_canvas_serial++) {}
+
+void Canvas::fold_look(LookDigest& digest) const {
+  digest.add(sort_order);
+}
+
+void Widget::fold_look(LookDigest& digest) const {
+  digest.add(rect.x);
+  digest.add(rect.y);
+  digest.add(rect.w);
+  digest.add(rect.h);
+  digest.add(touch_target);
+  digest.add(corner_radius);
+  // A widget turned in the plane of the screen is drawn turned (a spinning shine).
+  digest.add(object().rotation());
+}
+
+void Text::fold_look(LookDigest& digest) const {
+  Widget::fold_look(digest);
+  digest.add(std::string_view(text));
+  digest.add(size);
+  digest.add(color);
+  digest.add(static_cast<int>(align));
+}
+
+void Image::fold_look(LookDigest& digest) const {
+  Widget::fold_look(digest);
+  digest.add(std::string_view(picture));
+  digest.add(color);
+  digest.add(fill);
+}
+
+void RawPicture::fold_look(LookDigest& digest) const {
+  Widget::fold_look(digest);
+  digest.add(texture.get());
+  digest.add(static_cast<std::uint64_t>(texture_version));
+  digest.add(color);
+}
+
+void Slider::fold_look(LookDigest& digest) const {
+  Widget::fold_look(digest);
+  digest.add(min);
+  digest.add(max);
+  digest.add(value);
+}
+
+void Button::fold_look(LookDigest& digest) const {
+  Widget::fold_look(digest);
+  digest.add(interactable);
+  digest.add(color);
+}
 
 void RawPicture::set_texture(std::shared_ptr<const Picture> picture) {
   texture = std::move(picture);

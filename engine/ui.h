@@ -37,6 +37,7 @@ class Canvas : public Component {
  public:
   Canvas();
   int sort_order = 0;
+  void fold_look(LookDigest& digest) const override;
   // Rises with every canvas made in the process: breaks ties between equal sort orders.
   std::uint64_t creation_serial() const { return creation_serial_; }
 
@@ -52,6 +53,8 @@ class Widget : public Component {
   bool touch_target = false;
   // Rounded corners, in fractions of the screen height (a look, not a behaviour).
   float corner_radius = 0.0f;
+  // Each kind of widget adds its own drawn fields after these.
+  void fold_look(LookDigest& digest) const override;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -62,6 +65,7 @@ class Text : public Widget {
   float size = 0.05f;  // glyph height as a fraction of the screen height
   Color color{0.1f, 0.1f, 0.1f, 1};
   TextAlign align = TextAlign::Center;
+  void fold_look(LookDigest& digest) const override;
 };
 
 class Image : public Widget {
@@ -69,6 +73,7 @@ class Image : public Widget {
   std::string picture;  // a name from the content's picture set; empty: a plain coloured shape
   Color color;
   float fill = 1.0f;  // 0..1, fills from the left
+  void fold_look(LookDigest& digest) const override;
 
   // Fades color.a to `alpha` over `seconds` of scaled time. The image runs the fade itself (in
   // the animation step), so it goes on whatever becomes of whoever asked for it; a new fade
@@ -101,12 +106,14 @@ class RawPicture : public Widget {
   void set_texture(std::shared_ptr<const Picture> picture);
   // Resizes the rect to the picture's pixel size on a 1280x720 screen.
   void set_native_size();
+  void fold_look(LookDigest& digest) const override;
 };
 
 class Slider : public Widget {
  public:
   float min = 0, max = 1, value = 0;
   float normalized() const;
+  void fold_look(LookDigest& digest) const override;
 };
 
 // A button is always a touch target over its own rect, unless its object carries a RawPicture:
@@ -120,6 +127,7 @@ class Button : public Widget {
 
   bool interactable = true;
   Color color{0.98f, 0.76f, 0.28f, 1};
+  void fold_look(LookDigest& digest) const override;
 
   // Click handlers, called in the order added. Ids are never reused, so removing a stale id is
   // harmless. During a press: a handler removed by an earlier one is not called, a handler added

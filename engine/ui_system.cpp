@@ -87,13 +87,16 @@ bool UiSystem::can_press(const Button& button) const {
 }
 
 bool UiSystem::press(Button& button) {
+  world().picture().raise();
   // No handler meets a behaviour that has not started (a press in a scene's first frame).
   world().run_pending_starts();
   if (!can_press(button)) return false;
   return button.press();
 }
 
+// Pointers going down, moving and up are input the picture answers (a pressed button, a stick).
 void UiSystem::pointer_down(glm::vec2 point, int pointer) {
+  world().picture().raise();
   world().run_pending_starts();
   Pointer p;
   Widget* hit = hit_test(point);
@@ -106,12 +109,15 @@ void UiSystem::pointer_down(glm::vec2 point, int pointer) {
 
 void UiSystem::pointer_move(glm::vec2 point, int pointer) {
   auto it = pointers_.find(pointer);
-  if (it != pointers_.end()) it->second.position = point;
+  if (it == pointers_.end()) return;
+  world().picture().raise();
+  it->second.position = point;
 }
 
 bool UiSystem::pointer_up(glm::vec2 point, int pointer) {
   auto it = pointers_.find(pointer);
   if (it == pointers_.end()) return false;
+  world().picture().raise();
   world().run_pending_starts();
   Button* down_on = it->second.button.get();
   // Forget the pointer before pressing: a handler may start new pointers or ask about drags.
@@ -121,6 +127,7 @@ bool UiSystem::pointer_up(glm::vec2 point, int pointer) {
 }
 
 void UiSystem::cancel_pointers() {
+  if (!pointers_.empty()) world().picture().raise();
   pointers_.clear();
 }
 

@@ -89,6 +89,7 @@ void World::begin_frame(double dt) {
 
 void World::set_time_scale(double scale) {
   if (!(scale >= 0) || !std::isfinite(scale)) scale = 0;
+  if (scale != time_.time_scale) picture_.raise();
   time_.time_scale = scale;
 }
 
@@ -360,6 +361,7 @@ void World::component_attached(Component& c) {
 }
 
 void World::component_live_changed(Component& c) {
+  picture_.raise();
   if (c.live_ && !c.started_ && !c.start_pending_) {
     c.start_pending_ = true;
     pending_starts_.push_back(Ref<Component>(c));
@@ -464,6 +466,12 @@ void World::flush_destroyed() {
     }
   }
   compact();
+}
+
+void World::for_each_live_component(const std::function<void(const Component&)>& fn) {
+  compact();
+  for (const Component* c : components_)
+    if (c->live_) fn(*c);
 }
 
 void World::compact() {
@@ -695,6 +703,7 @@ Scene* World::build_scene(const std::string& name, int build_index, const SceneB
     for (auto& s : old) unload_scene(*s);
     compact();
   }
+  picture_.raise();
   scenes_.push_back(std::make_unique<Scene>(*this, name, build_index));
   Scene* scene = scenes_.back().get();
   Scene* outer = building_;

@@ -17,6 +17,7 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "engine/picture_watch.h"
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -72,6 +73,13 @@ class World {
   const Time& time() const { return time_; }
   void set_time_scale(double scale);
   double time_scale() const { return time_.time_scale; }
+
+  // ---- The picture: whether a draw now could differ from the last one (engine/picture_watch.h).
+  // Transforms, activations, scene builds, the time scale and input raise its flag; a window asks
+  // it before drawing.
+  PictureWatch& picture() { return picture_; }
+  // Every component that is enabled on an active object, in creation order. Between frames.
+  void for_each_live_component(const std::function<void(const Component&)>& fn);
 
   // ---- App pause: reaches every active, enabled component's on_app_pause. While the app is in
   // the background the shell runs no game frame.
@@ -273,6 +281,7 @@ class World {
   MainQueue main_queue_;
 
   Time time_;
+  PictureWatch picture_{*this};
   bool in_background_ = false;
   std::vector<std::string> build_list_;
   std::map<std::string, SceneBuilder> builders_;

@@ -250,6 +250,20 @@ EMSCRIPTEN_KEEPALIVE double bw_frames() {
   return g_page ? static_cast<double>(g_page->frames) : 0;
 }
 
+// Pictures drawn into the canvas so far: a frame with nothing new to show draws none and leaves
+// the canvas as it is.
+EMSCRIPTEN_KEEPALIVE double bw_frames_drawn() {
+  return g_page && g_page->shell ? static_cast<double>(g_page->shell->frames_drawn()) : 0;
+}
+
+// How the page draws now, as the frame-time readout names it ("High", "Low 70 %": the preset,
+// and the share of the canvas's pixels per axis the 3D view is drawn at below full size).
+EMSCRIPTEN_KEEPALIVE const char* bw_quality() {
+  static std::string last;
+  last = g_page && g_page->shell ? g_page->shell->quality_text() : "null";
+  return last.c_str();
+}
+
 }  // extern "C"
 
 int main() {

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/picture_watch.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
 #include "platform/joystick/cross_platform_input.h"
@@ -24,6 +25,12 @@ bool nonzero(glm::vec2 v) {
 
 const engine::Widget* Joystick::area() const {
   return object().get_component<engine::Widget>();
+}
+
+void Joystick::fold_look(engine::LookDigest& digest) const {
+  digest.add(value());
+  digest.add(range);
+  digest.add(handle.get());
 }
 
 glm::vec2 Joystick::value() const {

@@ -44,6 +44,9 @@ class Joystick : public engine::Component {
   // drag can reach the stick).
   const engine::Widget* area() const;
 
+  // The stick is drawn where it points (a knob on its area when it has no handle widget).
+  void fold_look(engine::LookDigest& digest) const override;
+
  protected:
   void on_enable() override;
   void on_disable() override;

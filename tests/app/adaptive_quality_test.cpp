@@ -69,14 +69,14 @@ TEST_P(Machines, SettlesOnTheBestRungThatHoldsSixtyFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     AdaptiveQuality, Machines,
-    testing::Values(Machine{"fast", {8, 6, 3, 2.5, 2}, false, 0},
-                    Machine{"two_software_cores", {26, 16.3, 7.5, 7.2, 7}, false, 2},
-                    Machine{"very_slow", {60, 45, 25, 19, 14}, false, 4},
-                    Machine{"medium_fits", {19, 12, 6, 5, 4}, false, 1},
+    testing::Values(Machine{"fast", {8, 6, 3, 2.5, 2, 1.8, 1.6}, false, 0},
+                    Machine{"two_software_cores", {26, 16.3, 7.5, 7.2, 7, 6.9, 6.8}, false, 2},
+                    Machine{"very_slow", {60, 45, 25, 19, 14, 12, 10}, false, 4},
+                    Machine{"medium_fits", {19, 12, 6, 5, 4, 3.5, 3}, false, 1},
                     // Stretching a smaller picture costs as much as it saves.
-                    Machine{"scale_no_help", {26, 17, 9, 9.2, 9.5}, false, 2},
-                    Machine{"vsync_fast", {12, 9, 5, 4, 3}, true, 0},
-                    Machine{"vsync_high_misses", {26, 16, 7.5, 7.2, 7}, true, 1}),
+                    Machine{"scale_no_help", {26, 17, 9, 9.2, 9.5, 9.7, 9.9}, false, 2},
+                    Machine{"vsync_fast", {12, 9, 5, 4, 3, 2.8, 2.6}, true, 0},
+                    Machine{"vsync_high_misses", {26, 16, 7.5, 7.2, 7, 6.9, 6.8}, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdaptiveQuality, AFewLongFramesAreNotASlowMachine) {
@@ -111,7 +111,7 @@ TEST(AdaptiveQuality, TheSelectedPresetIsTheTop) {
 
 TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
   // A machine where every preset is far too slow and smaller pictures do help.
-  const Machine slow{"slow", {100, 90, 60, 40, 15}, false, 4};
+  const Machine slow{"slow", {100, 90, 60, 40, 15, 12, 9}, false, 4};
   AdaptiveQuality q;
   const Outcome r = play(slow, 1200, q);
   EXPECT_GE(r.changes, 1);
@@ -119,14 +119,38 @@ TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
   EXPECT_LT(q.level().scale, 1.0f);
   EXPECT_EQ(q.describe(), "Low 70 %");
   EXPECT_EQ(q.reason(), "frames ran slow");
-  // Nothing below the last rung; bad readings are ignored.
-  for (int i = 0; i < 100; ++i) EXPECT_FALSE(q.add_frame(80 * kMs));
+  // A machine too slow even there goes on down to the last rung, and nothing is below it; bad
+  // readings are ignored.
+  const Machine slower{"slower", {100, 90, 60, 40, 30, 25, 20}, false, 6};
+  AdaptiveQuality lowest;
+  play(slower, 2400, lowest);
+  EXPECT_EQ(lowest.describe(), "Low 50 %");
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(lowest.add_frame(20 * kMs));
   EXPECT_FALSE(q.add_frame(-1));
   EXPECT_FALSE(q.add_frame(NAN));
 }
 
+// A phone's browser at two device pixels a CSS pixel, its frames held to the display's refresh:
+// every rung pays by the pixel, and only a 3D view drawn at 60 % per axis holds 60 frames. The
+// ladder goes down there and stays; once the scene costs half as much, it comes back up to the
+// full-size picture.
+TEST(AdaptiveQuality, APhonesBrowserGoesDownInScaleUntilFramesHoldSixty) {
+  const Machine phone{"phone", {70, 48, 30, 23, 18, 13, 9.5}, true, 5};
+  AdaptiveQuality q;
+  play(phone, 3600, q);
+  EXPECT_EQ(q.describe(), "Low 60 %");
+  const Outcome later = play(phone, 3600, q);
+  EXPECT_EQ(later.rung, 5);
+  EXPECT_LT(later.slow, 36) << "it holds 60 there";
+  // (Once the rungs above have been measured too slow, they are tried again after a minute.)
+  Machine cheaper = phone;
+  for (double& ms : cheaper.cost_ms) ms /= 2;
+  play(cheaper, 3 * 3600, q);
+  EXPECT_EQ(q.describe(), "Low");
+}
+
 TEST(AdaptiveQuality, WithoutSmallerPicturesTheCheapestPresetIsTheEnd) {
-  const Machine slow{"slow", {100, 90, 60, 40, 15}, false, 2};
+  const Machine slow{"slow", {100, 90, 60, 40, 15, 12, 9}, false, 2};
   AdaptiveQuality q;
   q.allow_smaller_pictures(false);
   const Outcome r = play(slow, 1200, q);
@@ -141,7 +165,7 @@ TEST(AdaptiveQuality, WithoutSmallerPicturesTheCheapestPresetIsTheEnd) {
 TEST(AdaptiveQuality, ASmallerPictureThatIsNoFasterIsLeftForGood) {
   // Stretching the picture costs what drawing fewer pixels saves: the ladder goes back to the
   // full-size rung and stays there, slow as it is.
-  const Machine m{"no_gain", {48, 35, 18, 19, 20}, false, 2};
+  const Machine m{"no_gain", {48, 35, 18, 19, 20, 21, 22}, false, 2};
   AdaptiveQuality q;
   play(m, 600, q);
   EXPECT_EQ(q.describe(), "Low");

@@ -21,6 +21,7 @@ std::string describe(const app::Options& o) {
   if (o.feed_url) s += " feed=" + *o.feed_url;
   if (o.scene) s += " scene=" + *o.scene;
   if (o.frame_times) s += " frame-times=" + o.frame_times->string();
+  if (o.max_fps) s += " max-fps=" + std::to_string(*o.max_fps);
   return s;
 }
 
@@ -66,6 +67,24 @@ TEST(Options, TakesEveryOptionAndRefusesWhatIsWrong) {
        Action::Error,
        "",
        "--frame-times measures the window; it cannot run with --headless or --autoplay"},
+      {{"--max-fps", "30"}, Action::Run, " max-fps=30", ""},
+      {{"--max-fps=0"}, Action::Run, " max-fps=0", ""},
+      {{"--max-fps", "1001"},
+       Action::Error,
+       "",
+       "--max-fps needs frames a second, a whole number from 0 (unpaced) to 1000, not '1001'"},
+      {{"--max-fps", "-5"},
+       Action::Error,
+       "",
+       "--max-fps needs frames a second, a whole number from 0 (unpaced) to 1000, not '-5'"},
+      {{"--max-fps=60fps"},
+       Action::Error,
+       "",
+       "--max-fps needs frames a second, a whole number from 0 (unpaced) to 1000, not '60fps'"},
+      {{"--headless", "--max-fps", "60"},
+       Action::Error,
+       "",
+       "--max-fps paces the window; it cannot run with --headless or --autoplay"},
       // --help and --version win over what follows them, not over what went before.
       {{"--help", "--bogus"}, Action::Help, "", ""},
       {{"-h"}, Action::Help, "", ""},

@@ -296,10 +296,11 @@ TEST(WindowChild, FeedsInputToTheGame) {
   EXPECT_TRUE(world.in_background());
   EXPECT_EQ(tally->pauses, 1);
   const auto frame = world.time().frame;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(shell.step());
   const auto drawn = shell.frames_drawn();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(shell.step());
   EXPECT_EQ(world.time().frame, frame) << "no game frame runs in the background";
-  EXPECT_EQ(shell.frames_drawn(), drawn + 3) << "but the window is still drawn";
+  EXPECT_EQ(shell.frames_drawn(), drawn) << "and nothing in front changes: no new picture";
   push(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
   ASSERT_TRUE(shell.step());
   EXPECT_FALSE(world.in_background());
