@@ -659,11 +659,15 @@ bool Driver::do_query(const Command& c, std::string& why) {
   engine::Object* o = lookup(c.name, why);
   if (!o) return false;
   out_ << query_json(*o) << "\n";
+  out_.flush();
   return true;
 }
 
 bool Driver::do_state(const Command&, std::string&) {
+  // Flushed at once: a tool reading the answers live (a bench timing a screen) sees each as it
+  // comes, not when the script ends.
   out_ << state_json(game_) << "\n";
+  out_.flush();
   return true;
 }
 

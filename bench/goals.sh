@@ -2,7 +2,8 @@
 # The speed goals, each benchmark's figure with its goal beside it (the label at the end of each
 # line), from an optimised build: cmake --preset release && cmake --build --preset release
 #   bench/goals.sh [BUILD_DIR]        (default build/release)
-# The window figures run under Xvfb, the house's frames a second on two cores only. Other work on
+# The window figures run under Xvfb, the house's frames a second on two cores only, what each
+# screen costs on all cores and on two. Other work on
 # the machine disturbs every figure: run it on a quiet one, or repeat it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +19,7 @@ echo "== the whole game by autoplay, game time over wall time (goal at least 100
 "$bench/autoplay_bench" "${quiet[@]}" | grep '^BM_'
 echo "== the house in a window on two cores (goal 60 fps, under 1 % of frames over 16.7 ms)"
 taskset -c 0,1 "${xvfb[@]}" "$bench/house_fps_bench" "${quiet[@]}" | grep '^BM_'
+echo "== what each screen costs in a window: frames a second, slow frames, cores busy (goals on each line)"
+"${xvfb[@]}" "$bench/energy_bench" "${quiet[@]}" | grep '^BM_'
+echo "== the same on two cores"
+taskset -c 0,1 "${xvfb[@]}" "$bench/energy_bench" "${quiet[@]}" | grep '^BM_'

@@ -1,7 +1,9 @@
-// Frames a second in the house as a player sees them: the game in its window walks level 1's
-// character for 20 s under a driver script, writing every frame's time (swap to swap) with
-// --frame-times; the bench reads the walk's frames back. Goal: 60 frames a second, under 1 % of
-// them over 16.7 ms. Needs a display; as measured, on two cores:
+// Frames a second in the house as the machine can draw them: the game in its window, unpaced
+// (--max-fps 0: not held to the display's refresh), walks level 1's character for 20 s under a
+// driver script, writing every frame's time (swap to swap) with --frame-times; the bench reads
+// the walk's frames back. Goal: 60 frames a second, under 1 % of them over 16.7 ms (bench/
+// energy_bench.cpp measures the same walk paced, as a player's window shows it). Needs a
+// display; as measured, on two cores:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./house_fps_bench
 
 #include <benchmark/benchmark.h>
@@ -42,9 +44,9 @@ void BM_HouseWindowFps(benchmark::State& state) {
     const fs::path data = dir / "data";
     const fs::path times = dir / "frames.txt";
     fs::remove_all(data);
-    bench::GameProcess run =
-        bench::spawn_game({"--data-dir", data.string(), "--scene", "Loading", "--frame-times",
-                           times.string(), "--script", (dir / "walk.bwscript").string()});
+    bench::GameProcess run = bench::spawn_game({"--data-dir", data.string(), "--scene", "Loading",
+                                                "--max-fps", "0", "--frame-times", times.string(),
+                                                "--script", (dir / "walk.bwscript").string()});
     if (run.out < 0 || !bench::finish_game(run)) {
       state.SkipWithError("the walk did not run (is there a display?)");
       break;

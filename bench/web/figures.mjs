@@ -4,7 +4,8 @@
 //   - the time from the start of the page's load to its first frame, from a local server, in a
 //     fresh browser profile each time (nothing cached); goal: under 1.5 s;
 //   - frames a second in the house in headless Chromium (software WebGL), while the autoplay
-//     walks the character through level 1, at a phone's screen held sideways and at 1280x720.
+//     walks the character through level 1, at a phone's screen held sideways and at 1280x720,
+//     with the quality and render scale the adaptive ladder settled on at each.
 // Run by scripts/web_bench.sh, which builds the page first: node bench/web/figures.mjs [RUNS].
 
 import { createRequire } from "node:module";
@@ -89,30 +90,42 @@ async function loadTimes(browser, origin) {
   console.log(`goal under 1500 ms: ${m < 1500 ? "met" : "NOT met"} (median)\n`);
 }
 
-// Frames a second while the autoplay plays level 1 in the house: three windows of 5 s.
+// Frames a second while the autoplay plays level 1 in the house, counted as pictures drawn into
+// the canvas (a page frame with nothing new draws none), and the drawing quality the adaptive
+// ladder settled on (at a phone's size it goes on down in render scale until frames hold 60):
+// after 8 s for the ladder to settle, three windows of 5 s while the level is in play.
+const drawn = (page) => page.evaluate(() => Module._bw_frames_drawn());
+const quality = (page) => page.evaluate(() => Module.ccall("bw_quality", "string", [], []));
+const inPlay = async (page) => {
+  const s = await state(page);
+  return s && s.scenes.includes("MainScene") && s.timeScale === 1 && !(await adShowing(page));
+};
+
 async function houseFps(browser, origin, label, options) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
   await page.goto(origin + "/?autoplay");
   const end = Date.now() + 120000;
-  for (;;) {
-    const s = await state(page);
-    if (s && s.scenes.includes("MainScene") && s.timeScale === 1 && !(await adShowing(page))) break;
+  while (!(await inPlay(page))) {
     if (Date.now() > end) throw new Error("the autoplay did not reach the house within 120 s");
     await page.waitForTimeout(200);
   }
-  await page.waitForTimeout(2000);  // past the level's start
+  await page.waitForTimeout(8000);  // past the level's start, and the ladder's steps
   const rates = [];
-  for (let i = 0; i < 3; ++i) {
-    const f0 = await frames(page);
+  const rungs = [];
+  for (let i = 0; i < 3 && (await inPlay(page)); ++i) {
+    const f0 = await drawn(page);
     const t0 = Date.now();
     await page.waitForTimeout(5000);
-    rates.push(((await frames(page)) - f0) / ((Date.now() - t0) / 1000));
+    if (!(await inPlay(page))) break;  // the level ended in this window
+    rates.push(((await drawn(page)) - f0) / ((Date.now() - t0) / 1000));
+    rungs.push(await quality(page));
   }
   const vp = options.viewport;
   const scale = options.deviceScaleFactor || 1;
   console.log(`| ${label} | ${vp.width}x${vp.height} CSS px at ${scale}x ` +
-    `(${vp.width * scale}x${vp.height * scale} pixels) | ${rates.map((r) => r.toFixed(1)).join(", ")} |`);
+    `(${vp.width * scale}x${vp.height * scale} pixels) | ${rates.map((r) => r.toFixed(1)).join(", ")} ` +
+    `| ${rungs.join(", ")} |`);
   await context.close();
 }
 
@@ -127,7 +140,7 @@ const browser = await chromium.launch({
 try {
   await loadTimes(browser, origin);
   console.log("## frames a second in the house (autoplay walking level 1; three 5 s windows)\n");
-  console.log("| screen | canvas | fps |\n|---|---|---|");
+  console.log("| screen | canvas | fps | drawn at (the quality, the 3D view's scale) |\n|---|---|---|---|");
   await houseFps(browser, origin, "phone, sideways", {
     viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
   });
