@@ -280,7 +280,7 @@ TEST(WindowChild, ShowsTheDeviceScreens) {
 
 TEST(WindowTest, TheDeviceScreensShowInTheWindowAndTheShareScreenTakesTaps) {
   if (!testing_support::have_xvfb())
-    GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+    GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   const fs::path run_dir = testing_support::scratch_path("bw_window_android");
   fs::remove_all(run_dir);
   fs::create_directories(run_dir);

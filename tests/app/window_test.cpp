@@ -1,5 +1,5 @@
 // The shell and renderer in a real window. Each WindowTest re-runs this binary under a virtual X
-// display (xvfb-run) with one WindowChild test selected; the child opens a window, plays frames
+// display (Xvfb) with one WindowChild test selected; the child opens a window, plays frames
 // and feeds it events the way SDL would, checking what the game heard and writing screenshots;
 // the parent checks the child passed and reads the pictures back. Outside a WindowTest the
 // children skip. GL drivers leak on purpose, so children run with leak checking off.
@@ -48,7 +48,7 @@ struct ChildRun {
   fs::path dir;  // the child's BW_WINDOW_DIR: its pictures and files
 };
 
-// Runs WindowChild.<child> under xvfb-run in a fresh directory, with extra environment.
+// Runs WindowChild.<child> on a virtual display in a fresh directory, with extra environment.
 ChildRun run_child(const std::string& child, const std::string& run_name,
                    const std::string& extra_env = "") {
   ChildRun run;
@@ -412,7 +412,7 @@ void expect_render_test_picture(const Shot& s) {
 }
 
 TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   double luminance[3] = {};
   for (int quality : {0, 2}) {
     SCOPED_TRACE("quality " + std::to_string(quality));
@@ -429,7 +429,7 @@ TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
 }
 
 TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   // The shipped binary, its command line and the driver, in a window.
   const fs::path dir = testing_support::scratch_path("bw_window_driver");
   fs::remove_all(dir);
@@ -441,13 +441,8 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
            << "screenshot \"" << png.string() << "\"\n"
            << "expect active Canvas/Joystick\n";
   }
-  // Two of this test's cores, where it has two: the game then holds its rasteriser threads one
-  // to a core, as on a small machine, which it notes in its log.
-  const std::vector<int> cpus = allowed_cpus();
-  const bool two_cores = cpus.size() >= 2;
   std::ostringstream cmd;
-  if (two_cores) cmd << "taskset -c " << cpus[0] << "," << cpus[1] << " ";
-  cmd << "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+  cmd << "env ASAN_OPTIONS=detect_leaks=0 " << testing_support::virtual_display() << " '"
       << BW_GAME_BINARY << "' --data-dir '" << (dir / "data").string() << "' --scene "
       << content::kRenderTestScene << " --script '" << (dir / "shot.bwscript").string() << "' > '"
       << (dir / "output.txt").string() << "' 2>&1";
@@ -462,7 +457,7 @@ TEST(WindowTest, TheGameInAWindowUnderADriverScript) {
 }
 
 TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   const fs::path dir = testing_support::scratch_path("bw_window_frame_times");
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
@@ -482,7 +477,7 @@ TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
   const bool two_cores = cpus.size() >= 2;
   std::ostringstream cmd;
   if (two_cores) cmd << "taskset -c " << cpus[0] << "," << cpus[1] << " ";
-  cmd << "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+  cmd << "env ASAN_OPTIONS=detect_leaks=0 " << testing_support::virtual_display() << " '"
       << BW_GAME_BINARY << "' --data-dir '" << (dir / "data").string() << "' --scene "
       << content::kRenderTestScene << " --frame-times '" << times.string() << "' --script '"
       << (dir / "readout.bwscript").string() << "' > '" << (dir / "out.txt").string() << "' 2> '"
@@ -530,7 +525,7 @@ TEST(WindowTest, FrameTimesTheReadoutAndAQuietStart) {
 }
 
 TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   const ChildRun run = run_child("FeedsInputToTheGame", "input");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
@@ -544,7 +539,7 @@ TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {
 }
 
 TEST(WindowTest, TheLoopEndsWhenTheGameOrTheDriverSays) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   const ChildRun run = run_child("QuitsWhenTheGameAsks", "quit");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -1,5 +1,5 @@
 // The house as a player sees it, in a real window under a virtual X display: the test re-runs
-// this binary under xvfb-run, where the child half builds the house with a chosen character,
+// this binary on a virtual display, where the child half builds the house with a chosen character,
 // walks it a few steps headless, then opens the window and writes a screenshot of the follow
 // camera's view. The parent reads the PNG back and checks that the chosen character, and only
 // it, stands in the middle of the picture, in front of everything. GL drivers leak on purpose,
@@ -127,7 +127,7 @@ TEST(HouseWindowChild, WalksAndShoots) {
 class HouseWindow : public testing::TestWithParam<int> {};
 
 TEST_P(HouseWindow, TheChosenCharacterStandsInFrontInTheMiddleOfTheView) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
   const int choice = GetParam();
   const ChildRun run = shoot(choice);
   ASSERT_EQ(run.exit_code, 0) << run.output;

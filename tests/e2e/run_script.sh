@@ -7,7 +7,7 @@
 #   #! expect-line: TEXT             standard output must hold a line that is exactly TEXT
 #   #! expect-in-order: TEXT         standard output must hold every such line, exactly, in the
 #                                    order the headers give (each after the one before)
-#   #! window                        run in a window on a virtual display (xvfb-run) instead
+#   #! window                        run in a window on a virtual display (Xvfb) instead
 #   #! expect-png: FILE              the run must leave a PNG file FILE (relative to the run's
 #                                    working directory, the fresh data dir)
 #   #! feed                          start a promotion feed server on a free loopback port
@@ -64,13 +64,13 @@ runner=()
 mode=--headless
 if grep -qx '#! window' "$script"; then
   # A window scenario that cannot open its window has shown nothing: that is a failure.
-  if ! command -v xvfb-run >/dev/null; then
-    echo "FAIL: a window scenario needs xvfb-run, which is not installed (scripts/deps.sh installs it)"
+  if ! command -v Xvfb >/dev/null; then
+    echo "FAIL: a window scenario needs Xvfb, which is not installed (scripts/deps.sh installs it)"
     exit 1
   fi
   # Mesa and libdbus leak on purpose inside GL programs.
   export ASAN_OPTIONS=detect_leaks=0
-  runner=(xvfb-run -a -s "-screen 0 1280x720x24")
+  runner=("$(dirname "$(realpath "$0")")/../support/virtual_display.sh")
   mode=
 fi
 

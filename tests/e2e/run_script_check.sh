@@ -32,14 +32,14 @@ printf '#! args: --scene DriverTest\n#! expect-in-order: %s\n#! expect-in-order:
 expect_failure out-of-order "FAIL: stdout lacks, after its line 1, the line: $line" \
   "$work/order.bwscript"
 
-# A PATH with the runner's tools but no xvfb-run.
+# A PATH with the runner's tools but no Xvfb.
 mkdir "$work/bin"
 for tool in bash env realpath mktemp rm sed head grep cat; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 printf '#! window\nframes 1\n' >"$work/window.bwscript"
 expect_failure no-xvfb \
-  "FAIL: a window scenario needs xvfb-run, which is not installed (scripts/deps.sh installs it)" \
+  "FAIL: a window scenario needs Xvfb, which is not installed (scripts/deps.sh installs it)" \
   "$work/window.bwscript" PATH="$work/bin"
 
 printf '#! feed\nframes 1\n' >"$work/feed.bwscript"

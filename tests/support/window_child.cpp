@@ -25,7 +25,11 @@ std::filesystem::path scratch_path(const std::string& name) {
 }
 
 bool have_xvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+  return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+std::string virtual_display() {
+  return "'" BW_SOURCE_DIR "/tests/support/virtual_display.sh'";
 }
 
 Shot load_png(const std::filesystem::path& file) {
@@ -52,7 +56,7 @@ ChildExit run_under_xvfb(const std::string& filter, const std::string& env_assig
                          const std::filesystem::path& output_file) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   std::ostringstream cmd;
-  cmd << env_assignments << " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '"
+  cmd << env_assignments << " ASAN_OPTIONS=detect_leaks=0 " << virtual_display() << " '"
       << self.string() << "' --gtest_filter=" << filter << " > '" << output_file.string()
       << "' 2>&1";
   ChildExit run;

@@ -1,6 +1,6 @@
 #pragma once
 // For window tests: the test binary runs one of its own child cases under a virtual X display
-// (xvfb-run), and the parent reads back what the child wrote, screenshots among it.
+// (Xvfb), and the parent reads back what the child wrote, screenshots among it.
 
 #include <cstddef>
 #include <filesystem>
@@ -16,6 +16,9 @@ const char* env(const char* name);
 // while a run again from the same checkout reuses (and replaces) its last run's files.
 std::filesystem::path scratch_path(const std::string& name);
 bool have_xvfb();
+// The command that runs what follows it on a virtual display of its own (1280x720x24), quoted
+// for a shell: tests/support/virtual_display.sh, safe with any number of runs at once.
+std::string virtual_display();
 
 // A PNG read back as 8-bit RGB rows, top to bottom.
 struct Shot {
@@ -34,7 +37,7 @@ struct ChildExit {
   int exit_code = -1;
   std::string output;  // the child's stdout and stderr
 };
-// Runs this binary with --gtest_filter=`filter` under xvfb-run (1280x720x24, leak checks off
+// Runs this binary with --gtest_filter=`filter` on a virtual display (leak checks off
 // for the GL drivers), `env_assignments` ("A='x' B=2") before it, writing its output to
 // `output_file`, and waits for it.
 ChildExit run_under_xvfb(const std::string& filter, const std::string& env_assignments,
