@@ -43,16 +43,17 @@ grep -qx "ran 300 frames (5.00 s), 1 scene load, active scene MainMenu" "$work/o
 
 # In a window: the font comes from the game's files (a missing one is said in the log), and the
 # window's class is the menu entry's id, which the desktop matches the window to its entry by.
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null || ! command -v xprop >/dev/null; then
-  fail "the window check needs xvfb-run, xwininfo and xprop (scripts/deps.sh installs them)"
+if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null || ! command -v xprop >/dev/null; then
+  fail "the window check needs Xvfb, xwininfo and xprop (scripts/deps.sh installs them)"
 else
   printf 'wait 3\n' >"$work/window.bwscript"
-  # Mesa and libdbus leak on purpose inside GL programs.
-  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  # Mesa and libdbus leak on purpose inside GL programs. The window is looked for as long as the
+  # game runs: a loaded machine may take a while to open it.
+  ASAN_OPTIONS=detect_leaks=0 "$(dirname "$0")/../support/virtual_display.sh" bash -c '
     "$1" --data-dir "$2" --script "$3" </dev/null >"$2.out" 2>&1 &
     game=$!
     window=
-    for _ in $(seq 100); do
+    while kill -0 "$game" 2>/dev/null; do
       window=$(xwininfo -root -tree | awk "/\"Brindlewick\"/ { print \$1; exit }")
       [ -n "$window" ] && break
       sleep 0.1
