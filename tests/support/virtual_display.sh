@@ -49,6 +49,13 @@ if [ -z "${display:-}" ]; then
   exit 1
 fi
 
+# A fresh display has no session bus. Unless one is given, libdbus (which SDL opens with the
+# video) would fork to start one, and in a sanitizer build a fork while a worker thread allocates
+# can leave the child hung on the sanitizer's lock, and the game waiting on it, for good. An
+# address that does not exist makes it go without.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+fi
 DISPLAY=":$display" "$@"
 rc=$?
 exit "$rc"
