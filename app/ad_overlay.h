@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "app/viewport.h"
+#include "engine/locale.h"
 #include "platform/ads/local_ad_network.h"
 
 struct ImDrawList;
@@ -25,9 +26,10 @@ namespace app {
 inline constexpr platform::AdRect kAdCloseButton{1280 - 16 - 72, 16, 72, 72};
 inline constexpr platform::AdRect kAdBackButton{440, 430, 400, 90};
 
-// Draws what the network shows now into the game area `viewport`. Needs a current ImGui frame.
+// Draws what the network shows now into the game area `viewport`, its words in `locale`'s
+// language (English without one). Needs a current ImGui frame.
 void draw_ad_overlays(ImDrawList* draw_list, const platform::LocalAdNetwork& ads,
-                      const Viewport& viewport);
+                      const Viewport& viewport, const engine::Locale* locale = nullptr);
 
 // A tap at `game` (normalized game coordinates, y down). While a full-screen advertisement shows
 // it takes every tap: the close button closes it, anywhere else clicks it. On the advertiser's

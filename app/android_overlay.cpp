@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "app/overlay_pen.h"
+#include "engine/locale.h"
 #include "engine/world.h"
 #include "platform/android/android_bridge.h"
 #include "platform/platform_services.h"
@@ -28,7 +29,8 @@ double seconds(AndroidOverlay::Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-void share_sheet(ImDrawList& dl, const Viewport& vp, const std::string& text) {
+void share_sheet(ImDrawList& dl, const Viewport& vp, const std::string& text,
+                 const engine::Locale& locale) {
   dl.AddRectFilled(px(vp, 0, 0), px(vp, pen::kScreenWidth, pen::kScreenHeight),
                    col(0, 0, 0, 0.45f));
   pen::box(dl, vp, kShareSheetX, kShareSheetY, kShareSheetW, kShareSheetH, col(0.97f, 0.97f, 0.98f),
@@ -37,13 +39,17 @@ void share_sheet(ImDrawList& dl, const Viewport& vp, const std::string& text) {
   const float cx = kShareSheetX + kShareSheetW / 2;
   pen::box(dl, vp, cx - 36, kShareSheetY + 14, 72, 8, col(0.78f, 0.78f, 0.80f),
            col(0.78f, 0.78f, 0.80f), 4);
-  pen::centred_text(dl, vp, "Share", cx, kShareSheetY + 72, 44, col(0.13f, 0.13f, 0.16f));
-  pen::centred_text(dl, vp, text.empty() ? "Nothing to share" : text, cx, kShareSheetY + 140, 28,
-                    col(0.40f, 0.40f, 0.45f));
+  const float inside = kShareSheetW - 2 * 40;
+  pen::centred_text(dl, vp, std::string(locale.text(engine::msg("Share"))), cx, kShareSheetY + 72,
+                    44, col(0.13f, 0.13f, 0.16f), inside);
+  pen::centred_text(dl, vp,
+                    text.empty() ? std::string(locale.text(engine::msg("Nothing to share"))) : text,
+                    cx, kShareSheetY + 140, 28, col(0.40f, 0.40f, 0.45f), inside);
   pen::box(dl, vp, kShareCloseX, kShareCloseY, kShareCloseW, kShareCloseH, col(0.98f, 0.76f, 0.28f),
            col(1, 1, 1), 22);
-  pen::centred_text(dl, vp, "Close", kShareCloseX + kShareCloseW / 2,
-                    kShareCloseY + kShareCloseH / 2, 36, col(0.25f, 0.16f, 0.08f));
+  pen::centred_text(dl, vp, std::string(locale.text(engine::msg("Close"))),
+                    kShareCloseX + kShareCloseW / 2, kShareCloseY + kShareCloseH / 2, 36,
+                    col(0.25f, 0.16f, 0.08f), kShareCloseW - 2 * 20);
 }
 
 void notice_toast(ImDrawList& dl, const Viewport& vp, const AndroidOverlay::ShownNotice& n) {
@@ -105,7 +111,8 @@ bool AndroidOverlay::back() {
 void draw_android_overlays(ImDrawList* draw_list, AndroidOverlay& overlay, const Viewport& vp,
                            AndroidOverlay::Clock::time_point now) {
   if (!draw_list) return;
-  if (overlay.share_open()) share_sheet(*draw_list, vp, overlay.share_text());
+  if (overlay.share_open())
+    share_sheet(*draw_list, vp, overlay.share_text(), overlay.world().service<engine::Locale>());
   if (auto shown = overlay.notice(now)) notice_toast(*draw_list, vp, *shown);
 }
 

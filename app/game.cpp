@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/game_files.h"
 #include "app/window_notice.h"
 #include "content/content_options.h"
 #include "content/registry.h"
@@ -15,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "frontend/gameplay_readout.h"
+#include "frontend/language_choice.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/analytics/file_analytics.h"
 #include "platform/android/desktop_bridge.h"
@@ -117,6 +119,22 @@ bool usable_data_dir(const std::filesystem::path& dir, std::string& why) {
   return true;
 }
 
+const engine::Language& desktop_language(const std::function<const char*(const char*)>& getenv) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = getenv ? getenv(name) : std::getenv(name);
+    if (!v || !*v) continue;
+    const engine::Language* l = engine::match_language(v);
+    return l ? *l : engine::kEnglish;
+  }
+  return engine::kEnglish;
+}
+
+const engine::Language& first_known_language(const std::vector<std::string>& tags) {
+  for (const std::string& t : tags)
+    if (const engine::Language* l = engine::match_language(t)) return *l;
+  return engine::kEnglish;
+}
+
 std::unique_ptr<Game> Game::create(const Options& options, bool window, std::string& error,
                                    Failure* failure, const Host& host) {
   if (failure) *failure = Failure::BadOptions;
@@ -214,6 +232,16 @@ std::unique_ptr<Game> Game::create(const Options& options, bool window, std::str
   platform::LinkOpener* links = game->links_.get();
   world.app().reachability_handler = [network] { return to_engine(network->reachability()); };
   world.app().open_link_handler = [links](const std::string& url) { links->open(url); };
+
+  // The language: the command line's, else the player's stored choice, else the device's.
+  auto& locale = world.service<engine::Locale>();
+  locale.set_catalogue_dir(host.catalogue_dir.empty() ? game_files_dir(own_executable()) / "locale"
+                                                      : host.catalogue_dir);
+  locale.set_device_language(host.device_languages.empty()
+                                 ? desktop_language()
+                                 : first_known_language(host.device_languages));
+  if (options.language) locale.set_forced_language(engine::match_language(*options.language));
+  LanguageChoice::apply(world);
 
   publish_level_state(world);
   publish_gameplay_count(world);

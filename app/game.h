@@ -17,6 +17,7 @@
 
 #include "app/options.h"
 #include "engine/dir_lock.h"
+#include "engine/locale.h"
 #include "engine/recent_window.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
@@ -45,6 +46,14 @@ std::filesystem::path resolve_data_dir(const Options& options,
 // another user's folder. A dir that does not exist yet is fine: the game makes it, as its own.
 // False with `why`, a line for the player.
 bool usable_data_dir(const std::filesystem::path& dir, std::string& why);
+// The language the desktop's locale names: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty, as POSIX orders them; English when that is none of the game's languages ("C",
+// "POSIX" included) or none is set.
+const engine::Language& desktop_language(
+    const std::function<const char*(const char*)>& getenv = {});
+// The first of `tags` (a browser's languages, most wanted first) that is one of the game's
+// languages; English if none is.
+const engine::Language& first_known_language(const std::vector<std::string>& tags);
 
 // What the machine the game runs on supplies. Every field left empty is the desktop's; the
 // browser build (app/browser/) brings its own.
@@ -63,6 +72,10 @@ struct Host {
   // The data dir must be the user's own folder (usable_data_dir); the browser's is the page's
   // own store.
   bool check_data_dir = true;
+  // Where the catalogues (<code>.po) are; empty: locale/ in the game's files (app/game_files.h).
+  std::filesystem::path catalogue_dir;
+  // The device's languages, most wanted first (a browser's); empty: the desktop's locale.
+  std::vector<std::string> device_languages;
 };
 
 class Game {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/locale.h"
 #include "engine/log.h"
 #include "engine/web.h"
 
@@ -30,6 +31,13 @@ bool parse_digits(const std::string& text, std::uint64_t& out) {
 constexpr std::size_t kMaxEcho = 200;
 std::string echo(const std::string& arg) {
   return engine::clipped(arg, kMaxEcho);
+}
+
+std::string language_codes() {
+  std::string out;
+  for (const engine::Language& l : engine::kLanguages)
+    out += (out.empty() ? "" : ", ") + std::string(l.code);
+  return out;
 }
 
 using Setter = std::function<bool(Options&, const std::string& value, std::string& why)>;
@@ -92,6 +100,17 @@ const std::map<std::string, ValueOption>& value_options() {
        {"NAME",
         [](Options& o, const std::string& v, std::string&) {
           o.scene = v;
+          return true;
+        }}},
+      {"--language",
+       {"CODE",
+        [](Options& o, const std::string& v, std::string& why) {
+          const engine::Language* l = engine::match_language(v);
+          if (!l) {
+            why = "--language needs one of " + language_codes() + ", not '" + echo(v) + "'";
+            return false;
+          }
+          o.language = l->code;
           return true;
         }}},
       {"--frame-times",
@@ -202,6 +221,8 @@ std::string usage_text() {
          "  --seed N            seed the random numbers, for a repeatable run\n"
          "  --feed-url URL      address of the promotion feed\n"
          "  --scene NAME        start in that scene instead of the main menu\n"
+         "  --language CODE     speak that language: en, es, pt_BR, fr, de, it, ru, tr, id or\n"
+         "                      pl (default: the device's, from LC_ALL, LC_MESSAGES or LANG)\n"
          "  --frame-times FILE  write each window frame's duration in ms to FILE, one per line\n"
          "  --max-fps N         show at most N window frames a second (default: the display's\n"
          "                      refresh rate; 0: as many as it can draw)\n"

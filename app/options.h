@@ -24,6 +24,9 @@ struct Options {
   // Start in this scene instead of build index 0. Whether the build knows it is checked when
   // the game starts, since only the content registry knows the scenes.
   std::optional<std::string> scene;
+  // The language to speak (the code of one of engine::kLanguages), over the device's and the
+  // stored one until the player chooses another.
+  std::optional<std::string> language;
   // Window mode: write each frame's duration in milliseconds to this file, one per line.
   std::optional<std::filesystem::path> frame_times;
   // Window mode: frames a second to pace to, instead of the display's refresh rate; 0: unpaced.

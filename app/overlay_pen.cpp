@@ -25,10 +25,15 @@ ImVec2 text_extent(const Viewport& vp, const std::string& text, float size_units
 }
 
 void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, float cx, float cy,
-                  float size_units, ImU32 colour) {
+                  float size_units, ImU32 colour, float max_width_units) {
   ImFont* font = ImGui::GetFont();
-  const float size = size_units * unit_px(vp);
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  float size = size_units * unit_px(vp);
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  const float widest = max_width_units * unit_px(vp);
+  if (widest > 0 && extent.x > widest) {
+    size *= widest / extent.x;
+    extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  }
   const ImVec2 c = px(vp, cx, cy);
   dl.AddText(font, size, {c.x - extent.x / 2, c.y - extent.y / 2}, colour, text.c_str());
 }

@@ -20,8 +20,10 @@ ImVec2 px(const Viewport& vp, float x, float y);
 float unit_px(const Viewport& vp);
 // The size `text` takes at `size_units`, in screen units.
 ImVec2 text_extent(const Viewport& vp, const std::string& text, float size_units);
+// `text` centred on (cx, cy); set smaller when it would be wider than `max_width_units` (0: any
+// width), so a longer translation stays inside what it labels.
 void centred_text(ImDrawList& dl, const Viewport& vp, const std::string& text, float cx, float cy,
-                  float size_units, ImU32 colour);
+                  float size_units, ImU32 colour, float max_width_units = 0);
 // A filled box with an edge, corners rounded by `rounding_units` (`corners`: which ones, as
 // ImDrawFlags; 0 for all).
 void box(ImDrawList& dl, const Viewport& vp, float x, float y, float w, float h, ImU32 fill,

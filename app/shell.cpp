@@ -28,6 +28,7 @@
 #include "app/ui_painter.h"
 #include "engine/debug_view.h"
 #include "engine/input.h"
+#include "engine/locale.h"
 #include "engine/log.h"
 #include "engine/picture_watch.h"
 #include "engine/quality.h"
@@ -222,7 +223,8 @@ bool Shell::open() {
   world_.service<engine::Web>().hold_start(true);
   // The font is built on a worker while the display, the window and GL start.
   impl_->painter = std::make_unique<UiPainter>(log, options_.font_path);
-  impl_->painter->prepare_font(std::max(64, options_.width), std::max(36, options_.height));
+  impl_->painter->prepare_font(std::max(64, options_.width), std::max(36, options_.height),
+                               world_.service<engine::Locale>().glyphs());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log.write_problem(std::string("window: no display (") + SDL_GetError() + ")");
     return false;

@@ -15,8 +15,10 @@
 #include "app/debug_overlay.h"
 #include "app/frame_times.h"
 #include "app/gl_api.h"
+#include "app/text_fit.h"
 #include "app/ui_pictures.h"
 #include "app/window_notice.h"
+#include "engine/locale.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -256,32 +258,6 @@ bool paint_icon(ImDrawList& dl, const std::string& name, const Box& b, const eng
   return true;
 }
 
-// Lines of `text` that fit `wrap` pixels (0: no wrapping), breaking at spaces and newlines.
-std::vector<std::pair<const char*, const char*>> layout_lines(ImFont& font, float size,
-                                                              const std::string& text, float wrap) {
-  std::vector<std::pair<const char*, const char*>> lines;
-  const char* p = text.c_str();
-  const char* end = p + text.size();
-  const float scale = size / font.FontSize;
-  while (p <= end) {
-    const char* nl = std::find(p, end, '\n');
-    const char* s = p;
-    if (s == nl) lines.emplace_back(s, s);
-    while (s < nl) {
-      const char* e = wrap > 0 ? font.CalcWordWrapPositionA(scale, s, nl, wrap) : nl;
-      if (e <= s) e = s + 1;  // a single glyph wider than the box still goes somewhere
-      const char* trimmed = e;
-      while (trimmed > s && trimmed[-1] == ' ') --trimmed;
-      lines.emplace_back(s, trimmed);
-      s = e;
-      while (s < nl && *s == ' ') ++s;
-    }
-    if (nl == end) break;
-    p = nl + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 UiPainter::UiPainter(engine::Log& log, std::string font_path)
@@ -360,25 +336,49 @@ float font_pixels_for(const Viewport& vp) {
 
 }  // namespace
 
+std::vector<unsigned short> glyph_ranges(const std::u32string& extra) {
+  static_assert(sizeof(ImWchar) == sizeof(unsigned short), "ImGui's glyphs are 16-bit here");
+  // Every language's texts are drawn with these; a language's letters beyond them are added one
+  // by one, so only the glyphs it shows are built.
+  std::vector<unsigned short> r = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC,
+                                   0x2190, 0x2193, 0x2605, 0x2606, 0x2713, 0x2717, 0x2764, 0x2764};
+  const std::vector<unsigned short> own = r;
+  auto covered = [&](char32_t c) {
+    for (std::size_t i = 0; i < own.size(); i += 2)
+      if (c >= own[i] && c <= own[i + 1]) return true;
+    return false;
+  };
+  for (const char32_t c : extra) {
+    if (c < 0x20 || c > 0xFFFF || covered(c)) continue;
+    const auto u = static_cast<unsigned short>(c);
+    // Runs of code points in a row make one range.
+    if (r.size() > own.size() && r.back() + 1 == u)
+      r.back() = u;
+    else
+      r.insert(r.end(), {u, u});
+  }
+  r.push_back(0);
+  return r;
+}
+
 // Fills `atlas` with the game's face at `pixels` (ImGui's own font when the file is missing)
 // and makes its picture. Needs no ImGui context and no GL, so it may run on a worker.
 UiPainter::FontBuild UiPainter::build_font(ImFontAtlas& atlas, const std::string& path,
-                                           float pixels) {
+                                           float pixels, const std::u32string& extra) {
   FontBuild out;
   out.pixels = pixels;
+  out.extra = extra;
+  out.ranges = std::make_shared<const std::vector<unsigned short>>(glyph_ranges(extra));
   atlas.Clear();
   // The picture is only as tall as its glyphs: 512 x 1125 at the usual size, not 512 x 2048,
   // which is 1.9 MB less to clear, build and upload at every start.
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
-                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606,
-                                   0x2713, 0x2717, 0x2764, 0x2764, 0};
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
     ImFontConfig cfg;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
-    out.font = atlas.AddFontFromFileTTF(path.c_str(), pixels, &cfg, ranges);
+    out.font = atlas.AddFontFromFileTTF(path.c_str(), pixels, &cfg, out.ranges->data());
   }
   out.fallback = out.font == nullptr;
   if (!out.font) {
@@ -394,26 +394,29 @@ UiPainter::FontBuild UiPainter::build_font(ImFontAtlas& atlas, const std::string
   return out;
 }
 
-void UiPainter::prepare_font(int drawable_width, int drawable_height) {
+void UiPainter::prepare_font(int drawable_width, int drawable_height, const std::u32string& extra) {
 #ifndef __EMSCRIPTEN__
   if (context_ || pending_font_.valid()) return;
   const float pixels = font_pixels_for(Viewport::fit(drawable_width, drawable_height));
-  pending_font_ = std::async(std::launch::async, [path = font_path_, pixels] {
+  pending_font_ = std::async(std::launch::async, [path = font_path_, pixels, extra] {
     PreparedFont p;
     p.atlas = std::make_unique<ImFontAtlas>();
-    p.build = build_font(*p.atlas, path, pixels);
+    p.build = build_font(*p.atlas, path, pixels, extra);
     return p;
   });
 #else
   // The browser build has no threads to spare: the first frame builds the font.
   (void)drawable_width;
   (void)drawable_height;
+  (void)extra;
 #endif
 }
 
 void UiPainter::take_font(const FontBuild& build) {
   font_ = build.font;
   font_pixels_ = build.pixels;
+  font_extra_ = build.extra;
+  font_ranges_ = build.ranges;
   fallback_font_ = build.fallback;
   if (fallback_font_ && !font_failure_logged_) {
     log_.write("ui: font " + font_path_ + " not found, using the built-in font");
@@ -421,13 +424,13 @@ void UiPainter::take_font(const FontBuild& build) {
   }
 }
 
-void UiPainter::ensure_font(const Viewport& vp) {
-  // Rebuilt only when the window changes size a lot.
+void UiPainter::ensure_font(const Viewport& vp, const std::u32string& extra) {
+  // Rebuilt only when the window changes size a lot, or the language shows other letters.
   const float want = font_pixels_for(vp);
-  if (font_ && std::abs(want - font_pixels_) < font_pixels_ * 0.2f) return;
+  if (font_ && std::abs(want - font_pixels_) < font_pixels_ * 0.2f && extra == font_extra_) return;
   ImGuiIO& io = ImGui::GetIO();
   font_ = nullptr;
-  take_font(build_font(*io.Fonts, font_path_, want));
+  take_font(build_font(*io.Fonts, font_path_, want, extra));
   // Before the backend's first frame it uploads the font itself: doing it here too uploaded the
   // atlas twice on the first frame and lost the first texture.
   if (backend_ && backend_started_) {
@@ -441,7 +444,7 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
                      int drawable_height, float dt) {
   if (!context_ || !backend_) return;
   ImGui::SetCurrentContext(context_);
-  ensure_font(vp);
+  ensure_font(vp, world.service<engine::Locale>().glyphs());
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(drawable_width), static_cast<float>(drawable_height));
   io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -466,7 +469,8 @@ void UiPainter::draw(engine::World& world, const Viewport& vp, int drawable_widt
   paint_overlay(dl, vp);
   paint(world, dl, vp);
   // Advertisements lie over everything the game draws.
-  if (auto* ads = world.find_service<platform::LocalAdNetwork>()) draw_ad_overlays(&dl, *ads, vp);
+  if (auto* ads = world.find_service<platform::LocalAdNetwork>())
+    draw_ad_overlays(&dl, *ads, vp, &world.service<engine::Locale>());
   // The emulated Android device's notice and share screen lie over those.
   if (auto* android = world.find_service<AndroidOverlay>())
     draw_android_overlays(&dl, *android, vp, AndroidOverlay::Clock::now());
@@ -603,29 +607,41 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
     }
   }
   forget_textures(false);
+  // Layouts of texts long gone go too, now and then.
+  if (fits_.size() > 4096) fits_.clear();
 }
 
 void UiPainter::paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp) {
   if (t.text.empty() || t.color.a <= 0 || !font_) return;
   const Box b = to_box(t.rect, vp);
   const float size = std::max(1.0f, t.size * vp.scale());
-  const auto lines = layout_lines(*font_, size, t.text, std::max(0.0f, b.w()));
-  const float line_h = size * 1.15f;
-  float y =
-      b.centre().y - line_h * static_cast<float>(lines.size()) * 0.5f + (line_h - size) * 0.5f;
+  const FittedText& fit = fitted(t, size, std::max(0.0f, b.w()), std::max(0.0f, b.h()));
+  const float line_h = fit.size * kLineSpacing;
+  float y = b.centre().y - fit.height * 0.5f;
   // Light letters get a soft dark edge below them so they read over the scene.
   const bool light = luminance(t.color) > 0.6f;
-  for (const auto& [s, e] : lines) {
-    const float w = font_->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
+  for (const auto& [from, to] : fit.lines) {
+    const char* s = t.text.c_str() + from;
+    const char* e = t.text.c_str() + to;
+    const float w = font_->CalcTextSizeA(fit.size, FLT_MAX, 0, s, e).x;
     float x = b.min.x;
     if (t.align == engine::TextAlign::Center) x = b.centre().x - w * 0.5f;
     if (t.align == engine::TextAlign::Right) x = b.max.x - w;
     if (light)
-      dl.AddText(font_, size, {x, y + size * 0.07f}, col(0.15f, 0.08f, 0.02f, 0.45f * t.color.a), s,
-                 e);
-    dl.AddText(font_, size, {x, y}, col(t.color), s, e);
+      dl.AddText(font_, fit.size, {x, y + fit.size * 0.07f},
+                 col(0.15f, 0.08f, 0.02f, 0.45f * t.color.a), s, e);
+    dl.AddText(font_, fit.size, {x, y}, col(t.color), s, e);
     y += line_h;
   }
+}
+
+const FittedText& UiPainter::fitted(const engine::Text& t, float size, float w, float h) {
+  // Laid out again only when the text, its box or the font changes.
+  FitCache& c = fits_[&t];
+  if (c.text != t.text || c.size != size || c.w != w || c.h != h || c.font != font_) {
+    c = {t.text, size, w, h, font_, fit_text(*font_, t.text, size, w, h)};
+  }
+  return c.fit;
 }
 
 void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp,

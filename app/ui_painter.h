@@ -12,8 +12,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "app/text_fit.h"
 #include "app/viewport.h"
 
 struct ImDrawList;
@@ -38,6 +40,11 @@ namespace app {
 struct DebugOverlay;
 struct FrameReadout;
 
+// The glyph ranges of the game's font, as ImGui takes them (pairs of first and last code point,
+// ending in 0): the game's own (Latin with its accented letters, the dashes, quotes, arrows,
+// stars and checks its texts use), and each of `extra` outside them (a language's letters).
+std::vector<unsigned short> glyph_ranges(const std::u32string& extra);
+
 class UiPainter {
  public:
   static constexpr const char* kDefaultFont =
@@ -52,9 +59,11 @@ class UiPainter {
   // A missing font file is not a failure: ImGui's own font stands in, with one log line.
   bool init();
   // Starts building the font for a drawable of about that size on a worker thread (no GL
-  // needed), so that it is ready by the first frame instead of being built during it. Called
-  // before init(); a window that turns out another size rebuilds it on its first frame.
-  void prepare_font(int drawable_width, int drawable_height);
+  // needed), so that it is ready by the first frame instead of being built during it, with the
+  // game's own glyphs and `extra` ones (the language's: engine::Locale::glyphs). Called before
+  // init(); a window that turns out another size, or a game in another language by then, rebuilds
+  // it on its first frame.
+  void prepare_font(int drawable_width, int drawable_height, const std::u32string& extra = {});
 
   // Draws every widget engine::UiSystem shows, back to front, into the game area `viewport` of
   // a drawable of that size. Textures of raw pictures are uploaded when their version changes.
@@ -70,6 +79,8 @@ class UiPainter {
 
   // The pixel size the font atlas was last built at (0 before the first draw).
   float font_pixels() const { return font_pixels_; }
+  // The font the widgets are drawn with (null before the first draw).
+  ImFont* font() const { return font_; }
   bool using_fallback_font() const { return fallback_font_; }
 
  private:
@@ -78,19 +89,24 @@ class UiPainter {
     ImFont* font = nullptr;
     float pixels = 0;
     bool fallback = false;
+    std::u32string extra;  // the glyphs it holds beyond the game's own
+    // The ranges the atlas was built with: it keeps pointing at them.
+    std::shared_ptr<const std::vector<unsigned short>> ranges;
   };
   struct PreparedFont {
     std::unique_ptr<ImFontAtlas> atlas;
     FontBuild build;
   };
-  static FontBuild build_font(ImFontAtlas& atlas, const std::string& path, float pixels);
+  static FontBuild build_font(ImFontAtlas& atlas, const std::string& path, float pixels,
+                              const std::u32string& extra);
   void take_font(const FontBuild& build);
 
-  void ensure_font(const Viewport& vp);
+  void ensure_font(const Viewport& vp, const std::u32string& extra);
   void paint_overlay(ImDrawList& dl, const Viewport& vp);
   void paint_readout(ImDrawList& dl, const FrameReadout& r, const Viewport& vp);
   void paint(engine::World& world, ImDrawList& dl, const Viewport& vp);
   void paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp);
+  const FittedText& fitted(const engine::Text& t, float size, float w, float h);
   void paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp, bool pressed);
   void paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp, bool pressed);
   void paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp);
@@ -111,11 +127,22 @@ class UiPainter {
   bool backend_started_ = false;
   ImFont* font_ = nullptr;
   float font_pixels_ = 0;
+  std::u32string font_extra_;
+  std::shared_ptr<const std::vector<unsigned short>> font_ranges_;
   bool fallback_font_ = false;
   bool font_failure_logged_ = false;
   std::map<const engine::RawPicture*, std::unique_ptr<PictureTexture>> textures_;
   unsigned shadow_texture_ = 0;        // the blurred box soft shadows are cut from
   unsigned clamped_font_texture_ = 0;  // the font texture whose edges were set to clamp
+  // The last layout of each text drawn (app/text_fit.h), by widget: a widget freed and another
+  // made at its address is told apart by what it says and where.
+  struct FitCache {
+    std::string text;
+    float size = 0, w = 0, h = 0;
+    const ImFont* font = nullptr;
+    FittedText fit;
+  };
+  std::unordered_map<const engine::Text*, FitCache> fits_;
   const DebugOverlay* overlay_ = nullptr;
   const FrameReadout* readout_ = nullptr;
 };

@@ -342,6 +342,22 @@ void share(const Pen& q, ImU32 col) {
   q.circle(0.45f, 0.52f, 0.26f, col);
 }
 
+// A globe: its rim, the equator and two parallels, and the meridians as a middle line and an
+// ellipse.
+void globe(const Pen& q, ImU32 col) {
+  const float t = 0.11f;
+  q.ring(0, 0, 0.82f, col, t);
+  q.line(-0.82f, 0, 0.82f, 0, col, t);
+  q.line(-0.7f, -0.42f, 0.7f, -0.42f, col, t * 0.8f);
+  q.line(-0.7f, 0.42f, 0.7f, 0.42f, col, t * 0.8f);
+  q.line(0, -0.82f, 0, 0.82f, col, t);
+  for (int i = 0; i < 32; ++i) {
+    const float a = static_cast<float>(i) * 2 * kPi / 32;
+    q.dl.PathLineTo(q.p(std::cos(a) * 0.38f, std::sin(a) * 0.82f));
+  }
+  q.dl.PathStroke(col, ImDrawFlags_Closed, q.s(t));
+}
+
 // ---- The loading screen's pictures: the house on its lawn by day, and at dusk.
 
 void loading_picture(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha, bool dusk) {
@@ -429,6 +445,7 @@ const std::map<std::string, Painter, std::less<>>& painters() {
       {"friends", friends},
       {"news", news},
       {"share", share},
+      {"globe", globe},
   };
   return all;
 }

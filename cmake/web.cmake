@@ -74,6 +74,10 @@ function(bw_web_executable)
     # What SDL2's browser code calls in Emscripten's own library (its port asks for the same);
     # in a file, since the build tool would take the names' $ for its own.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_sdl_helpers.json
-    "SHELL:--embed-file ${font}@/fonts/DejaVuSans-Bold.ttf")
+    "SHELL:--embed-file ${font}@/fonts/DejaVuSans-Bold.ttf"
+    # The catalogues, where the page's game reads them (app/browser/main.cpp).
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content/locale@/locale")
+  # Embedded at link time: a changed catalogue links the page again.
+  set_target_properties(brindlewick PROPERTIES LINK_DEPENDS "${BW_CATALOGUES}")
   configure_file(${CMAKE_SOURCE_DIR}/app/browser/index.html ${out}/index.html COPYONLY)
 endfunction()

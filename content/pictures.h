@@ -31,5 +31,7 @@ inline constexpr const char* kNewsIcon = "news";
 // The promotion buttons' star and the share button's three linked dots.
 inline constexpr const char* kPromoIcon = "star";
 inline constexpr const char* kShareIcon = "share";
+// The language button's globe.
+inline constexpr const char* kLanguageIcon = "globe";
 
 }  // namespace content

@@ -33,7 +33,8 @@ engine::Image& add_image(engine::Object& o, engine::UiRect rect, engine::Color c
 engine::Text& add_text(engine::Object& o, const std::string& text, engine::UiRect rect, float size,
                        engine::Color color) {
   auto& t = o.add_component<engine::Text>();
-  t.text = text;
+  // The caption is the English key of its translations.
+  t.translate(text);
   t.rect = rect;
   t.size = size;
   t.color = color;

@@ -44,6 +44,9 @@ engine::Object& ui_object(engine::Object& parent, const std::string& name);
 // A new root of `scene` on the UI layer with a Canvas drawn in `sort_order`.
 engine::Object& ui_canvas(engine::Scene& scene, const std::string& name, int sort_order = 0);
 
+// Every text given here is English, shown in the player's language (Text::translate): the
+// English text is the key of its translations in content/locale/.
+
 // An Image on `o`: a plain coloured shape, or the named picture drawn in `color`.
 engine::Image& add_image(engine::Object& o, engine::UiRect rect, engine::Color color,
                          float radius = 0, const std::string& picture = "");

@@ -67,6 +67,32 @@ void Button::fold_look(LookDigest& digest) const {
   digest.add(color);
 }
 
+void Text::translate(std::string_view msgid, std::vector<TextArg> args) {
+  // Behaviours write their numbers every frame: the same again changes nothing.
+  if (msgid == key_ && args == args_ && text == shown_ && serial_ == language_serial()) return;
+  serial_ = language_serial();
+  key_ = msgid;
+  args_ = std::move(args);
+  shown_ = world().service<Locale>().format(key_, args_);
+  text = shown_;
+}
+
+const std::string& Text::key() const {
+  static const std::string none;
+  return text == shown_ ? key_ : none;
+}
+
+std::uint64_t Text::language_serial() const {
+  return world().service<Locale>().serial();
+}
+
+void Text::relocalize() {
+  if (key_.empty() || text != shown_) return;
+  serial_ = language_serial();
+  shown_ = world().service<Locale>().format(key_, args_);
+  text = shown_;
+}
+
 void RawPicture::set_texture(std::shared_ptr<const Picture> picture) {
   texture = std::move(picture);
   ++texture_version;
@@ -141,7 +167,8 @@ const UiRect& Button::hit_rect() const {
 bool Button::press() {
   if (!is_active_and_enabled() || !interactable) return false;
   // Walk a snapshot: handlers add and remove handlers. The shared pointers keep a handler alive
-  // while it runs even if it removes itself; the id check skips ones removed earlier in this press.
+  // while it runs even if it removes itself; the id check skips ones removed earlier in this
+  // press.
   const auto snapshot = handlers_;
   for (const auto& [id, handler] : snapshot)
     if (has_listener(id)) (*handler)();

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+#include "engine/locale.h"
 
 namespace engine {
 
@@ -59,6 +61,9 @@ class Widget : public Component {
 
 enum class TextAlign { Left, Center, Right };
 
+// What it shows is `text`, as written. translate() writes it in the player's language from an
+// English key (engine/locale.h) and keeps the key, so a change of language writes it again; a
+// later direct write to `text` wins and drops the key.
 class Text : public Widget {
  public:
   std::string text;
@@ -66,6 +71,26 @@ class Text : public Widget {
   Color color{0.1f, 0.1f, 0.1f, 1};
   TextAlign align = TextAlign::Center;
   void fold_look(LookDigest& digest) const override;
+
+  // Shows the English text `msgid` in the language in use, its {name} placeholders filled from
+  // `args`. A msgid with no letter in it ("0", "+100") is shown as it is, its args filled in.
+  void translate(std::string_view msgid, std::vector<TextArg> args = {});
+  // Shows a number alone, written the language's way.
+  void show_amount(std::int64_t n) { translate("{n}", {amount_arg("n", n)}); }
+  void show_count(std::int64_t n) { translate("{n}", {count_arg("n", n)}); }
+  // The English key of what it shows; empty when `text` was written directly.
+  const std::string& key() const;
+  const std::vector<TextArg>& args() const { return args_; }
+  // Writes it again in the language now in use, if it still shows what translate() gave it.
+  void relocalize();
+
+ private:
+  std::uint64_t language_serial() const;
+
+  std::string key_;
+  std::vector<TextArg> args_;
+  std::string shown_;
+  std::uint64_t serial_ = ~std::uint64_t{0};  // the language it was written in
 };
 
 class Image : public Widget {

@@ -24,26 +24,35 @@ bool showing(const engine::Ref<engine::Object>& o) {
   engine::Object* p = o.get();
   return p && p->active_self();
 }
-void set_text(const engine::Ref<engine::Text>& t, const std::string& text) {
-  if (engine::Text* p = t.get()) p->text = text;
+// Shows the English `text` in the player's language.
+void set_text(const engine::Ref<engine::Text>& t, const char* text) {
+  if (engine::Text* p = t.get()) p->translate(text);
+}
+void set_price(const engine::Ref<engine::Text>& t, int32_t price) {
+  if (engine::Text* p = t.get()) p->show_amount(price);
+}
+void set_balance(const engine::Ref<engine::Text>& t, int32_t coins) {
+  if (engine::Text* p = t.get()) p->show_count(coins);
 }
 void set_fill(const engine::Ref<engine::Image>& i, float fill) {
   if (engine::Image* p = i.get()) p->fill = fill;
 }
 
+// The price line of an item that costs nothing, or is owned.
+constexpr const char* kFree = engine::msg("FREE");
+
 // What each item costs and how progress unlocks it; item 0 is free and has none of it.
 struct Item {
   const StoredKey* owned;
   int32_t price;
-  const char* price_text;
   float rating;
   int32_t threshold;
   const char* unlock_text;
 };
 constexpr Item kItems[3] = {
-    {nullptr, 0, "FREE", 0.5f, 0, ""},
-    {&kCar1Key, 1200, "1,200", 0.7f, 3, "Auto Unlocked after 4th Level"},
-    {&kCar2Key, 2000, "2,000", 1.0f, 6, "Auto Unlocked after 7th Level"},
+    {nullptr, 0, 0.5f, 0, ""},
+    {&kCar1Key, 1200, 0.7f, 3, engine::msg("Auto Unlocked after 4th Level")},
+    {&kCar2Key, 2000, 1.0f, 6, engine::msg("Auto Unlocked after 7th Level")},
 };
 
 }  // namespace
@@ -84,12 +93,12 @@ void gameplay::on_start() {
   purchasedcar2 = ProgressStore::read(settings, kCar2Key);
 
   set_active(back, false);
-  set_text(score, std::to_string(scorecount));
+  set_balance(score, scorecount);
 
   for (std::size_t k = 0; k < 3 && k < bikes.size(); ++k) set_active(bikes[k], false);
   if (!bikes.empty()) set_active(bikes[0], true);
 
-  set_text(carprice, "FREE");
+  set_text(carprice, kFree);
   set_active(buy, false);
   set_active(prices, true);
 }
@@ -109,7 +118,7 @@ engine::Object* gameplay::pose_of_shown() const {
 
 void gameplay::on_frame() {
   // Every frame, so coins paid by a video show at once.
-  set_text(score, std::to_string(ProgressStore::read(world().settings(), kTotalScoreKey)));
+  set_balance(score, ProgressStore::read(world().settings(), kTotalScoreKey));
 
   // startTime is never set again, so the fraction keeps growing: the camera eases out to the
   // first pose once and snaps to every later one.
@@ -155,20 +164,20 @@ void gameplay::nextteam() {
   q = p - 1;
   ++count();
 
-  set_text(carprice, "FREE");
+  set_text(carprice, kFree);
   set_active(LockedBike, false);
   const Item& item = kItems[p];
   const bool owned = (p == 1 ? purchasedcar1 : purchasedcar2) == 1;
   if (!owned) {
     set_fill(HealthBar, item.rating);
     set_active(prices, true);
-    set_text(carprice, item.price_text);
+    set_price(carprice, item.price);
     unlock_step(item.threshold, item.unlock_text);
   } else {
     set_active(prices, false);
     set_active(UnlockPanel, false);
     set_fill(HealthBar, item.rating);
-    set_text(carprice, "FREE");
+    set_text(carprice, kFree);
     set_active(buy, false);
     set_active(play, true);
     set_active(LockedBike, false);
@@ -185,7 +194,7 @@ void gameplay::backteam() {
 
   if (p == 0) {
     set_active(prices, false);
-    set_text(carprice, "FREE");
+    set_text(carprice, kFree);
     set_fill(HealthBar, kItems[0].rating);
     set_active(back, false);
     set_active(buy, false);
@@ -196,14 +205,14 @@ void gameplay::backteam() {
     // Unlike nextteam, the locked marker is not hidden first: arriving here from a locked item 2
     // with item 1 unlocked by progress leaves it as it was.
     set_active(prices, true);
-    set_text(carprice, kItems[1].price_text);
+    set_price(carprice, kItems[1].price);
     set_fill(HealthBar, kItems[1].rating);
     unlock_step(kItems[1].threshold, kItems[1].unlock_text);
   } else {
     log("Purchased 1");
     set_active(prices, false);
     set_active(UnlockPanel, false);
-    set_text(carprice, "FREE");
+    set_text(carprice, kFree);
     set_fill(HealthBar, kItems[1].rating);
     set_active(buy, false);
     set_active(play, true);
@@ -247,7 +256,7 @@ void gameplay::BUYCAR() {
   purchased = ProgressStore::read(settings, *item.owned);
   ProgressStore::add_to_total_score(settings, -item.price);
   scorecount = ProgressStore::read(settings, kTotalScoreKey);
-  set_text(score, std::to_string(scorecount));
+  set_balance(score, scorecount);
   set_active(buy, false);
   set_active(play, true);
   set_active(maincanvas, true);
@@ -319,7 +328,7 @@ void gameplay::video_outcome(int32_t owned) {
     ProgressStore::write(settings, key, owned);
     (shown == 1 ? purchasedcar1 : purchasedcar2) = ProgressStore::read(settings, key);
     scorecount = ProgressStore::read(settings, kTotalScoreKey);
-    set_text(score, std::to_string(scorecount));
+    set_balance(score, scorecount);
     set_active(buy, false);
     set_active(play, true);
   }

@@ -13,7 +13,8 @@ void set_active(const engine::Ref<engine::Object>& o, bool active) {
 
 void loadinBarMainMenu::on_created() {
   if (engine::Text* t = Version_Game.get())
-    t->text = "Application Version : " + Component::world().app().version;
+    t->translate("Application Version : {version}",
+                 {engine::word_arg("version", Component::world().app().version)});
 }
 
 bool& loadinBarMainMenu::isShow() const {

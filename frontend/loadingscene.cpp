@@ -1,14 +1,11 @@
 #include "frontend/loadingscene.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/world.h"
 
-std::string loadingscene::progress_text(float fraction) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(fraction * 100.0f));
-  return buf;
+engine::TextArg loadingscene::progress(float fraction) {
+  return engine::decimal_arg("percent", static_cast<double>(fraction * 100.0f));
 }
 
 void loadingscene::on_start() {
@@ -28,7 +25,7 @@ engine::Routine loadingscene::load() {
           image->picture = loadingSecondImage;
       }
     }
-    if (engine::Text* t = progressText.get()) t->text = progress_text(fraction);
+    if (engine::Text* t = progressText.get()) t->translate("{percent}", {progress(fraction)});
     co_await engine::next_frame();
   }
   log("Loading complete");

@@ -29,8 +29,9 @@ class loadingscene : public engine::Component {
   engine::Ref<engine::Object> panel;
 
   // The progress as the screen writes it: `fraction` × 100 as a plain decimal number of up to 7
-  // significant digits, not rounded to a whole number, no percent sign ("0", "40", "16.66667").
-  static std::string progress_text(float fraction);
+  // significant digits, not rounded to a whole number, no percent sign ("0", "40", "16.66667",
+  // with the language's decimal sign).
+  static engine::TextArg progress(float fraction);
 
  protected:
   void on_start() override;

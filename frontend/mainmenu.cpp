@@ -40,7 +40,7 @@ void mainmenu::on_frame() {
 
 void mainmenu::show_score() {
   if (engine::Text* t = Score.get())
-    t->text = std::to_string(ProgressStore::read(world().settings(), kTotalScoreKey));
+    t->show_count(ProgressStore::read(world().settings(), kTotalScoreKey));
 }
 
 void mainmenu::PlayClickSound() {

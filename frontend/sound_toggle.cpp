@@ -26,6 +26,7 @@ void SoundToggle::ToggleSound() {
 
 void SoundToggle::show() {
   const bool on = sound_on(world());
-  if (engine::Text* t = label.get()) t->text = on ? "Sound on" : "Sound off";
+  if (engine::Text* t = label.get())
+    t->translate(on ? engine::msg("Sound on") : engine::msg("Sound off"));
   if (engine::Image* i = icon.get()) i->picture = on ? "sound_on" : "sound_off";
 }

@@ -35,7 +35,7 @@ void TakePassenger::on_trigger_enter(engine::Collider& other) {
   } else if (body.layer() == kOnFootLayer) {
     engine::Text* line = startText.get();
     if (!line) return;
-    line->text = "Come with a bike or Car";
+    line->translate("Come with a bike or Car");
     set_active(startCanvas, true);
   }
 }

@@ -37,10 +37,13 @@ inline constexpr StoredKey kCar2Key{"car2", 0};
 inline constexpr StoredKey kWatchYesKey{"WatchYes", 0};
 // 1 while the game's sound is on, 0 when the player turned it off.
 inline constexpr StoredKey kSoundKey{"Sound", 1};
+// The language the player chose: its index in engine::kLanguages; -1 (absent) until the player
+// chooses, when the game speaks the device's language.
+inline constexpr StoredKey kLanguageKey{"Language", -1};
 
-inline constexpr std::array<StoredKey, 8> kStoredKeys = {
-    kLevelKey, kSavedQuestKey, kTotalScoreKey, kPrivacyPolicyKey,
-    kCar1Key,  kCar2Key,       kWatchYesKey,   kSoundKey,
+inline constexpr std::array<StoredKey, 9> kStoredKeys = {
+    kLevelKey, kSavedQuestKey, kTotalScoreKey, kPrivacyPolicyKey, kCar1Key,
+    kCar2Key,  kWatchYesKey,   kSoundKey,      kLanguageKey,
 };
 
 // a + b held to the signed 32-bit range: the stored values are int32 and an overflow must not
@@ -78,6 +81,6 @@ class ProgressStore {
   static bool policy_accepted(const engine::Settings& settings);
 
   // Deletes every key; afterwards each reads its fallback: progress starts again at level 1, the
-  // privacy policy is asked again and the sound is on.
+  // privacy policy is asked again, the sound is on and the game speaks the device's language.
   static void reset(engine::Settings& settings);
 };

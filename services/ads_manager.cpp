@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/locale.h"
 #include "engine/world.h"
 #include "platform/android/android_bridge.h"
 #include "platform/net/network.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kNoRewardedNotice = "Rewarded Video Not Loaded! Please Try Again Later";
+constexpr const char* kNoRewardedNotice =
+    engine::msg("Rewarded Video Not Loaded! Please Try Again Later");
 constexpr int32_t kLongestBackoffExponent = 6;  // 64 s
 
 using platform::AdEvent;
@@ -369,7 +371,8 @@ void AdsManager::OnMRecAdRevenuePaidEvent(const std::string&, const platform::Ad
 void AdsManager::MyShowToastMethod() {
   auto* services = world().find_service<platform::PlatformServices>();
   if (!services || !services->android || !services->android->is_android()) return;
-  showToastOnUiThread(kNoRewardedNotice);
+  // The player reads it: in the player's language.
+  showToastOnUiThread(std::string(world().service<engine::Locale>().text(kNoRewardedNotice)));
 }
 
 void AdsManager::showToastOnUiThread(const std::string& text) {

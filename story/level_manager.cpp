@@ -6,6 +6,7 @@
 #include "engine/animation.h"
 #include "engine/audio_source.h"
 #include "engine/collider.h"
+#include "engine/locale.h"
 #include "engine/world.h"
 #include "progress/process_state.h"
 #include "story/character_choice.h"
@@ -22,54 +23,63 @@ namespace {
 
 // Level n is entry n - 1. Levels 2 to 10 have two stages; the fire levels 5 and 10 a fire.
 constexpr std::array<LevelManager::Level, kLevelCount> kLevels = {{
-    {BW_LEVEL_FIELDS(1, playerPosition, LevelOne), "Find and get a book from book shelf!",
-     "book shelf is in lounge, look for book there!", false, false},
-    {BW_LEVEL_FIELDS(2, playerPosition, LevelTwo), "Help your sister with cooking something!",
-     "Take pan from shelf, put it on Oven and Cook something great!", true, false},
+    {BW_LEVEL_FIELDS(1, playerPosition, LevelOne),
+     engine::msg("Find and get a book from book shelf!"),
+     engine::msg("book shelf is in lounge, look for book there!"), false, false},
+    {BW_LEVEL_FIELDS(2, playerPosition, LevelTwo),
+     engine::msg("Help your sister with cooking something!"),
+     engine::msg("Take pan from shelf, put it on Oven and Cook something great!"), true, false},
     {BW_LEVEL_FIELDS(3, PlayerPosition, LevelThree),
-     "Your Pet is hungry, bring him some food from kitchen!",
-     "Go to Kitchen, there will a bowl with dog food, bring it to dog!", true, false},
+     engine::msg("Your Pet is hungry, bring him some food from kitchen!"),
+     engine::msg("Go to Kitchen, there will a bowl with dog food, bring it to dog!"), true, false},
     {BW_LEVEL_FIELDS(4, PlayerPosition, LevelFour),
-     "Your neighbour needs a knife, take it from kitchen and give it to her at door!",
-     "Your neighbour needs a knife, take it from kitchen and give it to her at house door!", true,
-     false},
+     engine::msg("Your neighbour needs a knife, take it from kitchen and give it to her at door!"),
+     engine::msg(
+         "Your neighbour needs a knife, take it from kitchen and give it to her at house door!"),
+     true, false},
     {BW_LEVEL_FIELDS(5, PlayerPosition, LevelFive),
-     "Your oven is on fire, find Fire Extinguisher and put out fire!",
-     "Find a Fire Extinguisher from corridor to lawn, take it and put out fire!", true, true},
+     engine::msg("Your oven is on fire, find Fire Extinguisher and put out fire!"),
+     engine::msg("Find a Fire Extinguisher from corridor to lawn, take it and put out fire!"), true,
+     true},
     {BW_LEVEL_FIELDS(6, PlayerPosition, LevelSix),
-     "Outdoor clothes are getting dirty, take them to washer and wash them!",
-     "Get cover cloth of table in lawn, bring it to washer and wash it!", true, false},
-    {BW_LEVEL_FIELDS(7, playerPosition, LevelSeven), "Cook pasta for your nephew and niece!",
-     "Go to kitchen, take pan from shelf, put it on Oven and Cook something great!", true, false},
+     engine::msg("Outdoor clothes are getting dirty, take them to washer and wash them!"),
+     engine::msg("Get cover cloth of table in lawn, bring it to washer and wash it!"), true, false},
+    {BW_LEVEL_FIELDS(7, playerPosition, LevelSeven),
+     engine::msg("Cook pasta for your nephew and niece!"),
+     engine::msg("Go to kitchen, take pan from shelf, put it on Oven and Cook something great!"),
+     true, false},
     {BW_LEVEL_FIELDS(8, playerPosition, LevelEight),
-     "Your nephew and niece are hungry, bring them some food from kitchen!",
-     "Go to Kitchen, find food there and bring it to kids!", true, false},
+     engine::msg("Your nephew and niece are hungry, bring them some food from kitchen!"),
+     engine::msg("Go to Kitchen, find food there and bring it to kids!"), true, false},
     {BW_LEVEL_FIELDS(9, playerPosition, LevelNine),
-     "Your neighbour needs some cheese, take it from kitchen and give it to her!",
-     "Your neighbour needs some cheese, take it from kitchen and give it to her!", true, false},
-    {BW_LEVEL_FIELDS(10, playerPosition, LevelTen), "Go and Play Football", "Go and Play Football!",
-     true, true},
+     engine::msg("Your neighbour needs some cheese, take it from kitchen and give it to her!"),
+     engine::msg("Your neighbour needs some cheese, take it from kitchen and give it to her!"),
+     true, false},
+    {BW_LEVEL_FIELDS(10, playerPosition, LevelTen), engine::msg("Go and Play Football"),
+     engine::msg("Go and Play Football!"), true, true},
     {BW_LEVEL_FIELDS(11, playerPosition, LevelEleven),
-     "Your Cat is on the Tree go and bring her Back!",
-     "Your Cat is on the Tree go and bring her back!", false, false},
+     engine::msg("Your Cat is on the Tree go and bring her Back!"),
+     engine::msg("Your Cat is on the Tree go and bring her back!"), false, false},
     {BW_LEVEL_FIELDS(12, playerPosition, LevelTwelve),
-     "help your niece and nephew in making snowman!",
-     "help your niece and nephew in making snowman!", false, false},
+     engine::msg("help your niece and nephew in making snowman!"),
+     engine::msg("help your niece and nephew in making snowman!"), false, false},
     {BW_LEVEL_FIELDS(13, playerPosition, LevelThirteen),
-     "Your Pet is hungry, bring him some food from kitchen!",
-     "Your Pet is hungry, bring him some food from kitchen!!", false, false},
+     engine::msg("Your Pet is hungry, bring him some food from kitchen!"),
+     engine::msg("Your Pet is hungry, bring him some food from kitchen!!"), false, false},
     {BW_LEVEL_FIELDS(14, playerPosition, LevelFourteen),
-     "Bring Cake and Decorate Your Room for Christmas!",
-     "Bring Cake and Decorate Your Room for Christmas!", false, false},
+     engine::msg("Bring Cake and Decorate Your Room for Christmas!"),
+     engine::msg("Bring Cake and Decorate Your Room for Christmas!"), false, false},
     {BW_LEVEL_FIELDS(15, playerPosition, LevelFifteen),
-     "Your Niece got locked in room, Bring key from outside and Unlock Her!",
-     "Your Niece got locked in room, Bring key from outside and Unlock Her!", false, false},
+     engine::msg("Your Niece got locked in room, Bring key from outside and Unlock Her!"),
+     engine::msg("Your Niece got locked in room, Bring key from outside and Unlock Her!"), false,
+     false},
     {BW_LEVEL_FIELDS(16, playerPosition, LevelSixteen),
-     "Your friend have lost her Diamond, take it from kitchen and give it to her!",
-     "Your friend have lost her Diamond, take it from kitchen and give it to her!", false, false},
+     engine::msg("Your friend have lost her Diamond, take it from kitchen and give it to her!"),
+     engine::msg("Your friend have lost her Diamond, take it from kitchen and give it to her!"),
+     false, false},
     {BW_LEVEL_FIELDS(17, playerPosition, LevelSeventeen),
-     "Snowman is melting Go and Bring Umbrella on Him!",
-     "Snowman is melting Go and Bring Umbrella on Him!", false, false},
+     engine::msg("Snowman is melting Go and Bring Umbrella on Him!"),
+     engine::msg("Snowman is melting Go and Bring Umbrella on Him!"), false, false},
 }};
 
 #undef BW_LEVEL_FIELDS
@@ -121,8 +131,8 @@ void LevelManager::set_up_level(int number) {
   set_active(this->*e.Objects, true);
   set_active(this->*e.Specifics, true);
   if (number == 6) set_active(m_l6tableCover, false);
-  if (m_StartText) m_StartText->text = e.start_text;
-  if (m_InsText) m_InsText->text = e.instruction_text;
+  if (m_StartText) m_StartText->translate(e.start_text);
+  if (m_InsText) m_InsText->translate(e.instruction_text);
   // Level 1 has nothing for the item actions to look at.
   if (number >= 2) CLevelSpecifics = this->*e.Specifics;
 }

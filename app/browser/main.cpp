@@ -1,5 +1,6 @@
 // brindlewick in the browser: the page's address is the command line (?autoplay, ?offline,
-// ?seed=N, ?feed-url=URL, ?scene=NAME), the data dir is an IndexedDB database mounted as a folder
+// ?seed=N, ?feed-url=URL, ?scene=NAME, ?language=CODE), the language is the browser's (its
+// navigator.languages), the data dir is an IndexedDB database mounted as a folder
 // (app/browser/stored_files.h), and the page calls one frame at a time: a frame is one pass of the
 // desktop shell, drawn into the page's canvas with WebGL 2.
 //
@@ -27,6 +28,8 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "engine/audio_source.h"
+#include "engine/catalogue.h"
+#include "engine/locale.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
@@ -51,6 +54,7 @@ struct Page {
   bool autoplaying = false;
   std::uint64_t writes_stored = 0;
   std::uint64_t frames = 0;
+  std::uint64_t language_serial = 0;
   bool stopped = false;
 };
 
@@ -62,6 +66,23 @@ void store_if_written(Page& page) {
   if (writes == page.writes_stored) return;
   page.writes_stored = writes;
   app::store_data_dir();
+}
+
+// `english` in the language the game speaks: its own, once it runs; before that the one the page's
+// address names, else the browser's, read from that language's catalogue.
+std::string page_words(const char* english) {
+  Page& page = *g_page;
+  if (page.game) return std::string(page.game->world().service<engine::Locale>().text(english));
+  const engine::Language* l =
+      page.options.language ? engine::match_language(*page.options.language) : nullptr;
+  if (!l) l = &app::first_known_language(app::browser_languages());
+  engine::Catalogue c;
+  std::string why;
+  if (l == &engine::kEnglish ||
+      !engine::Catalogue::read(std::string("/locale/") + l->code + ".po", c, why))
+    return english;
+  const std::string* s = c.find(english);
+  return s ? *s : english;
 }
 
 void stop(Page& page, const std::string& why) {
@@ -81,8 +102,15 @@ void frame(void*) {
   const bool go_on = page.shell->step();
   ++page.frames;
   if (page.frames == 1) app::first_frame_shown();
+  // The page's own words follow the game's language.
+  const std::uint64_t language = page.game->world().service<engine::Locale>().serial();
+  if (page.frames == 1 || language != page.language_serial) {
+    page.language_serial = language;
+    app::set_turn_text(page_words(engine::msg("Turn your phone sideways to play")));
+  }
   store_if_written(page);
-  if (!go_on) stop(page, "The game has ended. Reload the page to play again.");
+  if (!go_on)
+    stop(page, page_words(engine::msg("The game has ended. Reload the page to play again.")));
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -101,9 +129,9 @@ void start(app::DataDir data, const std::string& why) {
   if (data == app::DataDir::InUse) {
     std::cerr << "brindlewick: the game is already open in another tab of this browser"
               << std::endl;
-    app::show_page_message(
-        "Brindlewick is already open in another tab. Play it there, or close that tab and reload "
-        "this page.");
+    app::show_page_message(page_words(
+        engine::msg("Brindlewick is already open in another tab. Play it there, or close that tab "
+                    "and reload this page.")));
     return;
   }
   app::Host host;
@@ -112,6 +140,8 @@ void start(app::DataDir data, const std::string& why) {
   host.analytics = platform::StoreAnalytics::make;
   host.log_file = false;        // the console has it
   host.check_data_dir = false;  // the page's own store
+  host.catalogue_dir = "/locale";
+  host.device_languages = app::browser_languages();
   page.options.data_dir = kDataDir;
   std::string error;
   page.game = app::Game::create(page.options, true, error, nullptr, host);
@@ -131,7 +161,8 @@ void start(app::DataDir data, const std::string& why) {
   window.font_path = "/fonts/DejaVuSans-Bold.ttf";
   page.shell = std::make_unique<app::Shell>(world, window);
   if (!page.shell->open()) {
-    app::show_page_message("This browser cannot show the game: it has no WebGL 2.");
+    app::show_page_message(
+        page_words(engine::msg("This browser cannot show the game: it has no WebGL 2.")));
     return;
   }
   page.game->start();

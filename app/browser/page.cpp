@@ -10,7 +10,7 @@
 // A JSON array of arguments, in a buffer the caller frees.
 EM_JS(char*, bw_page_arguments, (), {
   const flags = { autoplay: true, offline: true };
-  const values = { seed: true, "feed-url": true, scene: true };
+  const values = { seed: true, "feed-url": true, scene: true, language: true };
   const args = [];
   new URLSearchParams(location.search).forEach(function(value, key) {
     if (flags[key] && value === "") args.push("--" + key);
@@ -24,11 +24,27 @@ EM_JS(char*, bw_page_arguments, (), {
   return p;
 });
 
+// The browser's languages, most wanted first, as a JSON array in a buffer the caller frees.
+EM_JS(char*, bw_page_languages, (), {
+  const list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language || ""];
+  const text = JSON.stringify(Array.from(list));
+  const length = lengthBytesUTF8(text) + 1;
+  const p = _malloc(length);
+  if (p) stringToUTF8(text, p, length);
+  return p;
+});
+
 EM_JS(void, bw_page_message, (const char* text), {
   const status = document.getElementById("status");
   if (!status) return;
   status.textContent = UTF8ToString(text);
   status.hidden = false;
+});
+
+EM_JS(void, bw_page_turn_text, (const char* text), {
+  const note = document.querySelector("#turn .note");
+  if (note) note.textContent = UTF8ToString(text);
 });
 
 EM_JS(void, bw_page_first_frame, (), {
@@ -109,8 +125,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_turned(int turned) {
 
 namespace app {
 
-std::vector<std::string> page_arguments() {
-  char* raw = bw_page_arguments();
+namespace {
+
+// The strings of a JSON array the page made, and frees it.
+std::vector<std::string> strings_of(char* raw) {
   if (!raw) return {};
   std::vector<std::string> args;
   const nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
@@ -121,8 +139,22 @@ std::vector<std::string> page_arguments() {
   return args;
 }
 
+}  // namespace
+
+std::vector<std::string> page_arguments() {
+  return strings_of(bw_page_arguments());
+}
+
+std::vector<std::string> browser_languages() {
+  return strings_of(bw_page_languages());
+}
+
 void show_page_message(const std::string& text) {
   bw_page_message(text.c_str());
+}
+
+void set_turn_text(const std::string& text) {
+  bw_page_turn_text(text.c_str());
 }
 
 void first_frame_shown() {

@@ -9,13 +9,20 @@
 namespace app {
 
 // The page address's parameters as command-line arguments for parse_command_line: "autoplay"
-// and "offline" are flags, "seed", "feed-url" and "scene" take a value ("?seed=3" is "--seed 3").
+// and "offline" are flags, "seed", "feed-url", "scene" and "language" take a value ("?seed=3" is
+// "--seed 3").
 // Any other parameter, the desktop's own options among them, comes back as an argument the parser
 // refuses, so the page says what it does not know.
 std::vector<std::string> page_arguments();
 
+// The browser's languages (navigator.languages), most wanted first.
+std::vector<std::string> browser_languages();
+
 // Shows `text` over the canvas (a game that cannot start, or has ended).
 void show_page_message(const std::string& text);
+
+// The words of the cover that asks for the phone to be held sideways.
+void set_turn_text(const std::string& text);
 
 // The first frame is on the canvas: the loading text goes, and the console hears
 // "first frame after N ms", counted from the start of the page's load.

@@ -4,19 +4,23 @@
 //   InitWithDefault, analy_Iap   the analytics start-up and the device tuning
 //   mainmenuad, MenuMusic        the menu's idle ad handlers, and its music
 //   world                        the house seen from outside, hidden while the start-up bar runs
-//   Canvas                       the screens, with the sound switch (SoundToggle):
-//     PrivacyPolicy              the gate: AcceptPolicy, Exit; up until the policy is accepted
+//   Canvas                       the screens, with the sound switch (SoundToggle) and the
+//                                language (LanguageChoice):
+//     PrivacyPolicy              the gate: AcceptPolicy, Exit, ChangeLanguage; up until the policy
+//                                is accepted
 //     LoadingCanvas              the start-up bar: loadingSlider, Version_Game
 //     loadingobj                 carries the bar's behaviour, disabled until the gate opens
 //     mainmenuCanvas             the menu (mainmenu): Score, playerButton (after 4 s), FreeCoins
 //                                with its TimeReward badge, Rateus, Exiitscreen, ToggleSound,
-//                                ShowResetPanel, more, fb, twitter, yt, the promotion buttons
-//                                (crosspromobtns/Farrowdale, Glimmerbay, Tansyford, one at a
-//                                time), shareText and the feed's banner FeedBanner; and its
-//                                panels WatchVideoBn
-//                                (WatchVideoBn/close), exitscreen (noexit, Exit), resetPanel
-//                                (ClosePanel, ResetData); the phone's back (BackKey) closes
-//                                the panel in front, else opens exitscreen
+//                                ShowResetPanel, ChangeLanguage, more, fb, twitter, yt, the
+//                                promotion buttons (crosspromobtns/Farrowdale, Glimmerbay,
+//                                Tansyford, one at a time), shareText and the feed's banner
+//                                FeedBanner; and its panels WatchVideoBn (WatchVideoBn/close),
+//                                exitscreen (noexit, Exit), resetPanel (ClosePanel, ResetData);
+//                                the phone's back (BackKey) closes the panel in front, else opens
+//                                exitscreen
+//   LanguageCanvas               the list of languages: languagePanel (en, es, ... pl,
+//                                CloseLanguages)
 
 #include <functional>
 #include <string>
@@ -26,11 +30,13 @@
 #include "content/frontend/front_end_scenes.h"
 #include "content/frontend/promotions.h"
 #include "content/house/backdrop.h"
+#include "content/language_panel.h"
 #include "content/pictures.h"
 #include "content/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/scene.h"
 #include "engine/world.h"
+#include "frontend/language_choice.h"
 #include "frontend/loadin_bar_main_menu.h"
 #include "frontend/mainmenu.h"
 #include "frontend/privacy_policy.h"
@@ -44,17 +50,20 @@ namespace {
 
 using namespace ui_color;
 
-constexpr const char* kPolicyText =
+constexpr const char* kPolicyText = engine::msg(
     "Brindlewick keeps your progress, coins and settings on this device. It shows "
     "advertisements, and it counts how the game is played (levels started, won and lost, "
-    "buttons pressed) to make the game better. Nothing else about you is collected.";
+    "buttons pressed) to make the game better. Nothing else about you is collected.");
 
 engine::Text& label_of(engine::Button& b) {
   return *b.object().find("label")->get_component<engine::Text>();
 }
 
+// Top right, above the privacy card and on the menu: where a player looks for the language.
+constexpr engine::UiRect kLanguageButton{0.76f, 0.03f, 0.22f, 0.085f};
+
 void build_privacy_panel(engine::Object& canvas, engine::Object& loadingobj,
-                         engine::Object& loading_canvas) {
+                         engine::Object& loading_canvas, LanguageChoice& language) {
   Panel p = add_panel(canvas, "PrivacyPolicy", 0.58f, 0.72f);
   const engine::UiRect& c = p.card;
   add_label(*p.root, "title", inset(c, 0.04f, 0.09f), "Your privacy", 0.075f);
@@ -67,6 +76,8 @@ void build_privacy_panel(engine::Object& canvas, engine::Object& loadingobj,
       .add_listener(call(gate, &PrivacyPolicy::AcceptPolicy));
   add_button(*p.root, "Exit", row_slot(c, 1, 2, y, 0.11f), "Exit", kStop, "cross")
       .add_listener(call(gate, &PrivacyPolicy::Exit));
+  // Before the policy is read: a player may not read the language it came up in.
+  add_language_button(*p.root, kLanguageButton, language);
   p.root->set_active(true);
 }
 
@@ -131,7 +142,7 @@ void build_menu_panels(engine::Object& menu, mainmenu& m,
   m.resetPanel = reset.root;
 }
 
-engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
+engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageChoice& language) {
   engine::World& world = canvas.world();
   engine::Object& menu = ui_object(canvas, "mainmenuCanvas");
   menu.add_component<engine::Canvas>();
@@ -190,6 +201,7 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
   add_button(menu, "ShowResetPanel", {0.24f, 0.87f, 0.13f, 0.09f}, "Reset", kStop)
       .add_listener(call(m, &mainmenu::ShowResetPanel));
+  add_language_button(menu, kLanguageButton, language);
 
   // Bottom right: the social buttons, which only click.
   struct Social {
@@ -219,8 +231,10 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound) {
   add_share_button(menu, {0.39f, 0.87f, 0.15f, 0.09f});
 
   build_menu_panels(menu, m, report);
-  // The phone's back closes the panel in front, else asks whether to quit.
+  // The phone's back closes the panel in front (the list of languages first), else asks whether
+  // to quit.
   auto& back = menu.add_component<BackKey>();
+  back.buttons.emplace_back(&close_button(language));
   for (const char* b :
        {"resetPanel/ClosePanel", "exitscreen/noexit", "WatchVideoBn/close", "Exiitscreen"})
     back.add(menu, b);
@@ -247,10 +261,11 @@ void build_main_menu_scene(engine::Scene& scene) {
 
   engine::Object& canvas = ui_canvas(scene, "Canvas");
   auto& sound = canvas.add_component<SoundToggle>();
+  LanguageChoice& language = add_language_choice(canvas);
   engine::Slider* slider = nullptr;
   engine::Text* version = nullptr;
   engine::Object& loading_canvas = build_loading_canvas(canvas, slider, version);
-  engine::Object& menu = build_menu(canvas, sound);
+  engine::Object& menu = build_menu(canvas, sound, language);
 
   // Before the gate, so the bar's created hook (the version label) has run when the gate opens.
   engine::Object& loadingobj = ui_object(canvas, "loadingobj");
@@ -263,7 +278,7 @@ void build_main_menu_scene(engine::Scene& scene) {
   bar.loading_delay = 1;
   bar.set_enabled(false);
 
-  build_privacy_panel(canvas, loadingobj, loading_canvas);
+  build_privacy_panel(canvas, loadingobj, loading_canvas, language);
 }
 
 }  // namespace content

@@ -34,8 +34,9 @@ void add_promotion_buttons(engine::Object& parent, engine::UiRect rect) {
                             {"Glimmerbay", CrossPromoLinks::Games::Glimmerbay, kCool},
                             {"Tansyford", CrossPromoLinks::Games::Tansyford, kGo}};
   for (const Promoted& g : games) {
-    engine::Button& b =
-        add_button(holder, g.name, rect, std::string("Try ") + g.name, g.color, kPromoIcon);
+    engine::Button& b = add_button(holder, g.name, rect, "Try {game}", g.color, kPromoIcon);
+    b.object().find("label")->get_component<engine::Text>()->translate(
+        "Try {game}", {engine::word_arg("game", g.name)});
     b.object().add_component<CrossPromoLinks>().gamename = g.game;
     cycler.crosspromobtns.emplace_back(&b.object());
   }

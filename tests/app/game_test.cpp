@@ -71,6 +71,37 @@ TEST(DataDir, OptionThenXdgThenHome) {
   }
 }
 
+TEST(DesktopLanguage, TheFirstOfLcAllLcMessagesAndLangThatIsSet) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{}, "en"},
+      {{{"LANG", "de_DE.UTF-8"}}, "de"},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, "fr"},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "pl_PL.UTF-8"}}, "pl"},
+      // Set but empty is not set.
+      {{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", ""}}, "ru"},
+      // The first one set decides, even when the game does not speak it.
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "C"}}, "en"},
+      {{{"LANG", "ja_JP.UTF-8"}}, "en"},
+      {{{"LANG", "pt_PT.UTF-8"}}, "pt_BR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    const engine::Language& l = app::desktop_language([&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_STREQ(l.code, c.want);
+  }
+  // A browser's list: the first the game speaks.
+  EXPECT_STREQ(app::first_known_language({"ja-JP", "tr", "de"}).code, "tr");
+  EXPECT_STREQ(app::first_known_language({"ja-JP"}).code, "en");
+  EXPECT_STREQ(app::first_known_language({}).code, "en");
+}
+
 class GameSetup : public ::testing::Test {
  protected:
   void SetUp() override {

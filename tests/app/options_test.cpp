@@ -22,6 +22,7 @@ std::string describe(const app::Options& o) {
   if (o.scene) s += " scene=" + *o.scene;
   if (o.frame_times) s += " frame-times=" + o.frame_times->string();
   if (o.max_fps) s += " max-fps=" + std::to_string(*o.max_fps);
+  if (o.language) s += " language=" + *o.language;
   return s;
 }
 
@@ -58,6 +59,18 @@ TEST(Options, TakesEveryOptionAndRefusesWhatIsWrong) {
       {{"--scene", "MainScene", "--scene", "Loading"}, Action::Run, " scene=Loading", ""},
       {{"--frame-times", "t.txt", "--script", "a"}, Action::Run, " script=a frame-times=t.txt", ""},
       {{"--frame-times"}, Action::Error, "", "--frame-times needs a value (FILE)"},
+      // A language by its code, or as a locale names it.
+      {{"--language", "de"}, Action::Run, " language=de", ""},
+      {{"--language=pt-BR"}, Action::Run, " language=pt_BR", ""},
+      {{"--language", "ru_RU.UTF-8"}, Action::Run, " language=ru", ""},
+      {{"--language", "xx"},
+       Action::Error,
+       "",
+       "--language needs one of en, es, pt_BR, fr, de, it, ru, tr, id, pl, not 'xx'"},
+      {{"--language", "C"},
+       Action::Error,
+       "",
+       "--language needs one of en, es, pt_BR, fr, de, it, ru, tr, id, pl, not 'C'"},
       // No window, nothing to measure.
       {{"--headless", "--frame-times=t.txt"},
        Action::Error,
@@ -190,9 +203,9 @@ TEST(Options, ErrorLineAndUsageNameEveryOption) {
   EXPECT_EQ(app::error_line("unknown option '--\x1b[2J\r\nx'"),
             "brindlewick: unknown option '--\\x1b[2J\\x0d\\x0ax' (try --help)");
   const std::string usage = app::usage_text();
-  for (const char* opt :
-       {"--headless", "--script FILE|-", "--autoplay", "--data-dir DIR", "--offline",
-        "--android LEVEL", "--seed N", "--feed-url URL", "--scene NAME", "--help", "--version"})
+  for (const char* opt : {"--headless", "--script FILE|-", "--autoplay", "--data-dir DIR",
+                          "--offline", "--android LEVEL", "--seed N", "--feed-url URL",
+                          "--scene NAME", "--language CODE", "--help", "--version"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

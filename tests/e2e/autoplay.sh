@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The autoplay from a fresh data dir: all 17 levels won in order through the front end, one line
 # each and the summary, exit 0; the progress, the characters the shop gave and the wins kept.
-# Usage: autoplay.sh GAME online|offline|android
+# In Russian, every text the whole game shows has its translation.
+# Usage: autoplay.sh GAME online|offline|android|russian
 set -uo pipefail
 game=$1
 mode=$2
@@ -11,8 +12,9 @@ args=(--headless --autoplay --data-dir "$data/d")
 case $mode in
   offline) args+=(--offline) ;;
   android) args+=(--android 26) ;;
+  russian) args+=(--language ru --android 26) ;;
 esac
-"$game" "${args[@]}" >"$data/out" 2>"$data/err" </dev/null
+env -u LC_ALL -u LC_MESSAGES LANG=C "$game" "${args[@]}" >"$data/out" 2>"$data/err" </dev/null
 rc=$?
 failures=0
 fail() {
@@ -42,6 +44,9 @@ for c in 1 2; do
   grep -qx "autoplay: playing character $c" "$data/d/brindlewick.log" || fail "character $c never played"
 done
 [ "$(grep -c '"name":"Level Success"' "$data/d/analytics.jsonl")" -eq 17 ] || fail "not 17 Level Success events"
+if [ "$mode" = russian ] && grep -q '^locale: ' "$data/d/brindlewick.log"; then
+  fail "texts without a translation: $(grep '^locale: ' "$data/d/brindlewick.log" | tr '\n' ' ')"
+fi
 if [ "$failures" -ne 0 ]; then
   echo "--- stdout"; cat "$data/out"; echo "--- stderr"; tail -n 20 "$data/err"
   echo "--- log"; grep autoplay "$data/d/brindlewick.log"

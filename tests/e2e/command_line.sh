@@ -28,6 +28,9 @@ check missing-value 2 "brindlewick: --data-dir needs a value (DIR) (try --help)"
 check bad-level 2 \
   "brindlewick: --android needs an API level, a whole number above 0, not 'ten' (try --help)" \
   err --android ten
+check bad-language 2 \
+  "brindlewick: --language needs one of en, es, pt_BR, fr, de, it, ru, tr, id, pl, not 'klingon' (try --help)" \
+  err --headless --language klingon
 "$game" --headless --data-dir "$data/d1" --scene Attic >/dev/null 2>"$data/err" </dev/null
 rc=$?
 if [ "$rc" -ne 2 ] || ! grep -q "^brindlewick: no scene named 'Attic' (scenes: MainMenu, InAppPurchase, CrazyLevelScene, Loading, MainScene, DriverTest.*) (try --help)$" "$data/err"; then

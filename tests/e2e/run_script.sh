@@ -10,6 +10,10 @@
 #   #! window                        run in a window on a virtual display (Xvfb) instead
 #   #! expect-png: FILE              the run must leave a PNG file FILE (relative to the run's
 #                                    working directory, the fresh data dir)
+#   #! env: NAME=VALUE               set that variable for the game (one a line); the game runs
+#                                    with no locale of the machine's (LC_ALL and LC_MESSAGES
+#                                    unset, LANG=C), so it speaks English unless a header says
+#                                    otherwise
 #   #! feed                          start a promotion feed server on a free loopback port
 #                                    ($BW_FEED_SERVER, serving tests/e2e/feeds) for this run only;
 #                                    "@FEED@" in the args stands for its address
@@ -59,6 +63,11 @@ if grep -qx '#! feed' "$script"; then
 fi
 source_arg=$script
 if grep -qx '#! stdin' "$script"; then source_arg=-; fi
+# The machine's own locale would pick the game's language.
+environment=(env -u LC_ALL -u LC_MESSAGES LANG=C)
+while IFS= read -r setting; do
+  environment+=("$setting")
+done < <(sed -n 's/^#! env: //p' "$script")
 
 runner=()
 mode=--headless
@@ -77,7 +86,7 @@ fi
 set +e
 cd "$data"
 # shellcheck disable=SC2086
-"${runner[@]}" "$game" $mode --data-dir "$data" $args --script "$source_arg" <"$script" \
+"${runner[@]}" "${environment[@]}" "$game" $mode --data-dir "$data" $args --script "$source_arg" <"$script" \
   >"$data/stdout" 2>"$data/stderr"
 rc=$?
 set -e

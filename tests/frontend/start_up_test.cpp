@@ -159,7 +159,9 @@ TEST(LoadingScreenText, FractionTimesAHundredAsAPlainNumber) {
   const Case cases[] = {{0.0f, "0"},      {1.0f, "100"},          {0.4f, "40"},
                         {0.5f, "50"},     {1.0f / 6, "16.66667"}, {0.123456f, "12.3456"},
                         {0.0001f, "0.01"}};
-  for (const Case& c : cases) EXPECT_EQ(loadingscene::progress_text(c.fraction), c.text);
+  engine::World world;
+  const auto& locale = world.service<engine::Locale>();
+  for (const Case& c : cases) EXPECT_EQ(locale.number(loadingscene::progress(c.fraction)), c.text);
 }
 
 // The loading screen adds the house beside it: each frame's bar and number follow the load, the

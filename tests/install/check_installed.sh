@@ -40,6 +40,12 @@ out=$("$game" --version 2>&1)
   fail "the headless run failed: $(cat "$work/err")"
 grep -qx "ran 300 frames (5.00 s), 1 scene load, active scene MainMenu" "$work/out" ||
   fail "the headless run did not play its 300 frames: $(cat "$work/out")"
+# The language catalogues come from the game's files: the privacy gate in German.
+[ -r "$files/locale/de.po" ] || fail "no catalogues in $files/locale"
+printf 'expect text PrivacyPolicy/title "Deine Privatsphäre"\n' |
+  env -u LC_ALL -u LC_MESSAGES LANG=C "$game" --headless --language de --data-dir "$work/german" \
+    --script - >"$work/german.out" 2>&1 ||
+  fail "the installed game does not speak German: $(cat "$work/german.out")"
 
 # In a window: the font comes from the game's files (a missing one is said in the log), and the
 # window's class is the menu entry's id, which the desktop matches the window to its entry by.

@@ -48,6 +48,7 @@ TEST_F(Progress, EveryKeyIsSpelledAsStoredAndReadsItsDefaultUntilWritten) {
       {"car2", kCar2Key, 0},
       {"WatchYes", kWatchYesKey, 0},
       {"Sound", kSoundKey, 1},
+      {"Language", kLanguageKey, -1},
   };
   ASSERT_EQ(cases.size(), kStoredKeys.size());
   for (const auto& c : cases) {

@@ -7,7 +7,8 @@
 // Where the buttons lead:
 //   start/startok            starts the level and its countdown
 //   PauseBtn                 pause; pause/resume, pause/Resrat (restart), pause/MainMenu,
-//                            pause/ToggleSound (the sound on or off)
+//                            pause/ToggleSound (the sound on or off), pause/ChangeLanguage (the
+//                            list of languages, LanguageCanvas/languagePanel)
 //   m_UpButton               opens the task line; m_InsPanel/InstructionsDown closes it
 //   success/nextLevel        level selection; Doublereward: a rewarded video for 500 more coins,
 //                            then OkPanell/okdone closes the note; SuccessRestart; MainMenu. They
@@ -29,12 +30,14 @@
 #include "content/back_key.h"
 #include "content/house/house_parts.h"
 #include "content/house/layout.h"
+#include "content/language_panel.h"
 #include "content/pop_in.h"
 #include "content/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "frontend/language_choice.h"
 #include "frontend/sound_toggle.h"
 #include "house/bug_fixed.h"
 #include "house/image_rotator.h"
@@ -64,9 +67,14 @@ std::function<void()> report(GameManagerMaster& gm, const std::string& name) {
   return call(gm, &GameManagerMaster::SendActionButtonPressedEvent, name);
 }
 
-// "Level N" for a story level, else `otherwise`.
-std::string level_title(int level, const char* otherwise) {
-  return level >= 1 && level <= kLevelCount ? "Level " + std::to_string(level) : otherwise;
+// A label `name` saying "Level N" for a story level, else `otherwise`.
+engine::Text& add_level_title(engine::Object& parent, const std::string& name, engine::UiRect rect,
+                              int level, const char* otherwise, float size,
+                              engine::Color color = kInk) {
+  engine::Text& t = add_label(parent, name, rect, otherwise, size, color);
+  if (level >= 1 && level <= kLevelCount)
+    t.translate("Level {number}", {engine::amount_arg("number", level)});
+  return t;
 }
 
 void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, int level) {
@@ -103,7 +111,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   gm.m_UpButton = &task.object();
   engine::Object& badge = ui_object(canvas, "m_SecondaryHud");
   add_image(badge, {0.02f, 0.13f, 0.15f, 0.06f}, kHud, 0.03f);
-  add_label(badge, "level", {0.02f, 0.13f, 0.15f, 0.06f}, level_title(level, ""), 0.038f, kWhite);
+  add_level_title(badge, "level", {0.02f, 0.13f, 0.15f, 0.06f}, level, "", 0.038f, kWhite);
 
   // The joystick the game manager shows and hides: the chosen character's own stick. The choice
   // is known when the scene is built, as it is when the character choice runs.
@@ -116,7 +124,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
 void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm, int level) {
   Panel start = add_panel(canvas, "start", 0.46f, 0.56f);
   const engine::UiRect& c = start.card;
-  add_label(*start.root, "title", inset(c, 0.04f, 0.09f), level_title(level, "Level"), 0.075f);
+  add_level_title(*start.root, "title", inset(c, 0.04f, 0.09f), level, "Level", 0.075f);
   add_label(*start.root, "m_StartText", inset(c, 0.15f, 0.22f), "", 0.05f);
   engine::Button& ok =
       add_button(*start.root, "startok", {c.x + c.w * 0.25f, c.y + c.h - 0.16f, c.w * 0.5f, 0.12f},
@@ -144,8 +152,9 @@ void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm,
   gm.m_InsPanel = &ins;
 }
 
-void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sound) {
-  Panel p = add_panel(canvas, "pause", 0.4f, 0.68f);
+void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sound,
+                 LanguageChoice& language) {
+  Panel p = add_panel(canvas, "pause", 0.4f, 0.8f);
   const engine::UiRect& c = p.card;
   add_label(*p.root, "title", inset(c, 0.04f, 0.1f), "Paused", 0.08f);
   add_button(*p.root, "resume", inset(c, 0.16f, 0.1f, 0.06f), "Resume", kGo, "play")
@@ -159,6 +168,7 @@ void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sou
   toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
   sound.label = toggle.object().find("label")->get_component<engine::Text>();
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
+  add_language_button(*p.root, inset(c, 0.67f, 0.09f, 0.09f), language);
   gm.pause = p.root;
 }
 
@@ -373,15 +383,18 @@ void build_house_ui(HouseScene& hs) {
   canvas.add_component<BugFixed>();
   build_hud(hs, canvas, gm, level);
   build_start_and_instructions(canvas, gm, level);
-  // The sound switch lives on the canvas, which is always up, so the stored choice holds from
-  // the start; its button is on the pause panel.
-  build_pause(canvas, gm, canvas.add_component<SoundToggle>());
+  // The sound switch and the language live on the canvas, which is always up, so the stored
+  // choices hold from the start; their buttons are on the pause panel.
+  LanguageChoice& language = add_language_choice(canvas);
+  build_pause(canvas, gm, canvas.add_component<SoundToggle>(), language);
   build_success(canvas, gm);
   build_failures(canvas, gm);
   build_rating(canvas, gm);
-  // The phone's back closes the panel in front (back to the failure panel from its offers), else
-  // pauses a level in play; on the start, failure and success panels it does nothing.
+  // The phone's back closes the panel in front (the list of languages first; back to the failure
+  // panel from its offers), else pauses a level in play; on the start, failure and success panels
+  // it does nothing.
   auto& back = canvas.add_component<BackKey>();
+  back.buttons.emplace_back(&close_button(language));
   for (const char* b : {"rateus/later", "success/OkPanell/okdone", "videoSkip/SkipNoButton",
                         "failSkip/skipno", "pause/resume", "PauseBtn"})
     back.add(canvas, b);
