@@ -37,6 +37,12 @@ endif()
 
 # The menu entry and the metadata, with the project's version and this release's date.
 set(BW_RELEASE_DATE 2027-01-03)
+# Its languages, one a catalogue: each whole, as the catalogues' check (locale.catalogues) holds.
+set(BW_METAINFO_LANGUAGES "    <lang>en</lang>")
+foreach(po ${BW_CATALOGUES})
+  get_filename_component(code ${po} NAME_WE)
+  string(APPEND BW_METAINFO_LANGUAGES "\n    <lang percentage=\"100\">${code}</lang>")
+endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/app.desktop.in
   ${CMAKE_BINARY_DIR}/packaging/${BW_APP_ID}.desktop @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/app.metainfo.xml.in
