@@ -28,7 +28,7 @@ constexpr int kTrialSlowInARow = 2;  // this many slow ones in a row on trial st
 constexpr int kTrialSlow = 3;        // or this many in all
 
 // Whether a frame lasted a whole number of refreshes, one or more, as a display that holds
-// frames to its refresh makes them.
+// frames to its refresh makes them, missed refreshes and all.
 bool held_to_refresh(double seconds) {
   const double refreshes = std::round(seconds / AdaptiveQuality::kBudget);
   return refreshes >= 1 && std::abs(seconds - refreshes * AdaptiveQuality::kBudget) <
@@ -113,11 +113,9 @@ bool AdaptiveQuality::add_frame(double seconds) {
     recent_.erase(recent_.begin(), recent_.end() - kRoomFrames);
 
   // A display that holds frames to its refresh shows no room below it: most frames then sit
-  // right at the budget, and only a missed refresh (twice the budget) is slow. Its frames last
-  // a whole number of refreshes, one or more (a browser's page held to 30 frames a second is
-  // held all the same). Judged over the last second or so, whatever the rung, so a run of
-  // missed refreshes does not hide it.
-  const bool held = held_to_refresh(seconds);
+  // right at the budget, and only a missed refresh (twice the budget) is slow. Judged over the
+  // last second or so, whatever the rung, so a run of missed refreshes does not hide it.
+  const bool held = seconds > kBudget * (1 - kVsyncBand) && seconds < kBudget * (1 + kVsyncBand);
   held_share_ += ((held ? 1.0 : 0.0) - held_share_) / 60.0;
   const bool vsync = held_share_ > 0.5;
   // A little over the budget is not slow yet: a display's refresh wanders by a fraction of a
@@ -128,12 +126,13 @@ bool AdaptiveQuality::add_frame(double seconds) {
   const int window = std::min(kWindow, static_cast<int>(recent_.size()));
   const auto slow = std::count_if(recent_.end() - window, recent_.end(),
                                   [&](double s) { return s > slow_above; });
-  // A rung below the one that ran slow must be cheaper to be worth it (a smaller picture costs
-  // its stretching, which a software rasteriser may not win back): once it has run a while and
-  // is not, it is the floor's turn to move up, and the ladder goes back. Frames held to whole
-  // refreshes hide what they cost, so they prove nothing either way (a display's refresh may
-  // hold them before it has held enough frames to be told apart).
-  if (came_down_ && !vsync &&
+  // A smaller picture must be cheaper to be worth it (it costs its stretching, which a software
+  // rasteriser may not win back): once it has run a while and is not, it is the floor's turn to
+  // move up, and the ladder goes back. A cheaper preset always is cheaper: one that looks no
+  // faster was stepped to on frames that had not shown what the better one costs. Frames held
+  // to whole refreshes (a browser's page held to 30 frames a second) hide what they cost, so
+  // they prove nothing either way.
+  if (came_down_ && !vsync && level().scale < 0.999f &&
       !std::all_of(recent_.begin(), recent_.end(), [](double f) { return held_to_refresh(f); })) {
     if (static_cast<int>(recent_.size()) < kMeasureFrames) return false;  // still measuring it
     const double cost = median(recent_);

@@ -90,6 +90,22 @@ TEST(AdaptiveQuality, AFewLongFramesAreNotASlowMachine) {
   EXPECT_EQ(q.describe(), "High");
 }
 
+// A window whose frames only began to run slow late in a stretch (a level's opening flight, then
+// the walk) steps down on a window of frames that says little of what the better rung costs; the
+// cheaper preset it lands on is not then taken for no cheaper, which held the window at High
+// with every frame slow.
+TEST(AdaptiveQuality, ACheaperPresetIsNeverLeftForBeingNoFaster) {
+  AdaptiveQuality q;
+  for (int i = 0; i < 60; ++i) q.add_frame(14 * kMs);
+  int frames = 0;
+  while (!q.add_frame(40 * kMs) && ++frames < 100) {
+  }
+  ASSERT_EQ(q.describe(), "Medium") << q.reason();
+  const Machine m{"walking", {40, 19, 8, 7.8, 7.6, 7.4, 7.2}, false, 2};
+  const Outcome r = play(m, 600, q);
+  EXPECT_EQ(r.rung, 2) << q.describe() << " (" << q.reason() << ")";
+}
+
 TEST(AdaptiveQuality, TheSelectedPresetIsTheTop) {
   // The device tuning picked Low: the ladder starts there and never climbs above it.
   AdaptiveQuality q(0);
