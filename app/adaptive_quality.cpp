@@ -50,8 +50,8 @@ double percentile95(std::vector<double> v) {
 }  // namespace
 
 const std::vector<AdaptiveQuality::Level>& AdaptiveQuality::ladder() {
-  static const std::vector<Level> rungs = {{2, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.85f},
-                                           {0, 0.7f}, {0, 0.6f}, {0, 0.5f}};
+  static const std::vector<Level> rungs = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {2, 0.85f},
+                                           {2, 0.7f}, {2, 0.6f}, {2, 0.5f}};
   return rungs;
 }
 
@@ -87,7 +87,7 @@ void AdaptiveQuality::allow_smaller_pictures(bool allowed) {
 int AdaptiveQuality::top_rung() const {
   const auto& rungs = ladder();
   for (std::size_t i = 0; i < rungs.size(); ++i)
-    if (rungs[i].preset <= selected_) return static_cast<int>(i);
+    if (rungs[i].preset >= selected_) return static_cast<int>(i);
   return static_cast<int>(rungs.size()) - 1;
 }
 

@@ -16,7 +16,7 @@ class AdaptiveQuality {
   // One rung of the ladder: a quality preset (engine/quality.h) and the share of the window's
   // pixels, per axis, that the 3D view is drawn at.
   struct Level {
-    int preset = 2;
+    int preset = 0;
     float scale = 1.0f;
   };
   // Best first.
@@ -26,7 +26,7 @@ class AdaptiveQuality {
   static constexpr double kBudget = 1.0 / 60.0;
 
   // Starts at the best rung the game's preset allows.
-  explicit AdaptiveQuality(int selected_preset = 2);
+  explicit AdaptiveQuality(int selected_preset = 0);
 
   // The game selected another preset: the ladder's top moves there, and so does the rung in use
   // (a device tuning that picks a cheaper preset takes effect at once). True when the rung

@@ -351,17 +351,18 @@ std::pair<int, int> mesh_key(const DrawItem& item) {
 // ---- Free functions
 
 QualityPreset quality_preset(int index) {
-  switch (std::clamp(index, 0, 2)) {
-    case 0:
-      return {0, 0, 0, 0, 0, 1};
-    case 1:
-      // One map over the view, one filtered tap: crisp edges.
-      return {1024, 18.0f, 0.5f, 1, 0, 1};
-    default:
+  using Q = engine::QualitySettings;
+  switch (std::clamp(index, 0, Q::kPresetCount - 1)) {
+    case Q::kHigh:
       // A close-up map for the character and the room around, a wide one for the rest, and
       // edges softened over 3x3 texels. The maps fit the view tightly, so 1024 texels a side
       // give about 2 cm round the character: a little more than a pixel at 720 lines.
       return {1024, 28.0f, 0.5f, 2, 12.0f, 4};
+    case Q::kMedium:
+      // One map over the view, one filtered tap: crisp edges.
+      return {1024, 18.0f, 0.5f, 1, 0, 1};
+    default:
+      return {0, 0, 0, 0, 0, 1};
   }
 }
 
@@ -519,7 +520,7 @@ bool Renderer::init() {
 }
 
 void Renderer::set_quality(int preset) {
-  quality_ = std::clamp(preset, 0, 2);
+  quality_ = std::clamp(preset, 0, engine::QualitySettings::kPresetCount - 1);
 }
 
 Renderer::GpuMesh Renderer::upload(engine::Shape shape, float capsule_height) {

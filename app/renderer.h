@@ -14,6 +14,7 @@
 #include "app/particle_sim.h"
 #include "app/scene_view.h"
 #include "app/viewport.h"
+#include "engine/quality.h"
 
 namespace engine {
 class Log;
@@ -69,7 +70,8 @@ class Renderer {
   // Compiles the programs and uploads the meshes. False (and a log line) when the GL cannot.
   bool init();
 
-  // The quality preset by index, clamped to 0..2. Takes effect at the next draw.
+  // The quality preset by index (engine/quality.h, best first), clamped to the list. Takes
+  // effect at the next draw.
   void set_quality(int preset);
   int quality() const { return quality_; }
   // The share of the game area's pixels, per axis, that the 3D view is drawn at (0.25 to 1):
@@ -137,7 +139,7 @@ class Renderer {
   bool ready_ = false;
   bool software_ = false;
   bool gl_error_logged_ = false;
-  int quality_ = 2;
+  int quality_ = engine::QualitySettings::kDefault;
   float render_scale_ = 1.0f;
   GLuint scaled_fbo_ = 0;
   GLuint scaled_buffers_[2] = {};  // colour, depth

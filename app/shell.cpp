@@ -835,7 +835,8 @@ void Shell::frame_shown(std::uint64_t now) {
 
 std::string Shell::quality_text() const {
   if (options_.adaptive_quality) return impl_->quality.describe();
-  const int preset = impl_->renderer ? impl_->renderer->quality() : 2;
+  const int preset =
+      impl_->renderer ? impl_->renderer->quality() : engine::QualitySettings::kDefault;
   return engine::QualitySettings::preset_name(preset);
 }
 
@@ -853,7 +854,7 @@ void Shell::draw(float dt) {
   }
   // The window's first picture is drawn without shadows, so it shows sooner: the shadow maps
   // and the programs that read them are made over the next frame instead.
-  if (frames_drawn_ == 0) impl_->renderer->set_quality(0);
+  if (frames_drawn_ == 0) impl_->renderer->set_quality(engine::QualitySettings::kLow);
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
   gather_scene(world_, Viewport::kAspect, dt, impl_->scene);

@@ -3,8 +3,8 @@
 // shape, shadows, particles, a HUD), and the house with the character walking circles in the
 // lounge under the follow camera. Needs a display; under CI:
 //   xvfb-run -a -s "-screen 0 1280x720x24" ./render_bench --benchmark_repetitions=5
-// The argument is the quality preset (see engine/quality.h), held fixed: the shell's own
-// stepping of quality is off.
+// The argument is the quality preset (engine/quality.h: 0 High, 1 Medium, 2 Low), held fixed:
+// the shell's own stepping of quality is off. Each result is labelled with the preset's name.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@ namespace {
 
 void run_window_frames(benchmark::State& state, engine::World& world) {
   world.service<engine::QualitySettings>().set_quality_level(static_cast<int>(state.range(0)));
+  state.SetLabel(engine::QualitySettings::preset_name(static_cast<int>(state.range(0))));
   app::WindowOptions options;
   options.vsync = false;  // measure the work, not the display's rate
   options.adaptive_quality = false;

@@ -18,6 +18,6 @@ void analy_Iap::on_created() {
   APIlvl = *sdk;
   log("API LEVEL: " + std::to_string(APIlvl));
   engine::QualitySettings& quality = world().service<engine::QualitySettings>();
-  if (APIlvl <= 26) quality.set_quality_level(2);
-  if (APIlvl >= 27) quality.set_quality_level(0);
+  if (APIlvl <= 26) quality.set_quality_level(engine::QualitySettings::kLow);
+  if (APIlvl >= 27) quality.set_quality_level(engine::QualitySettings::kHigh);
 }

@@ -108,21 +108,23 @@ TEST(AdaptiveQuality, ACheaperPresetIsNeverLeftForBeingNoFaster) {
 
 TEST(AdaptiveQuality, TheSelectedPresetIsTheTop) {
   // The device tuning picked Low: the ladder starts there and never climbs above it.
-  AdaptiveQuality q(0);
-  EXPECT_EQ(q.level().preset, 0);
+  AdaptiveQuality q(2);
+  EXPECT_EQ(q.level().preset, 2);
   EXPECT_EQ(q.level().scale, 1.0f);
   for (int i = 0; i < 600; ++i) q.add_frame(2 * kMs);
-  EXPECT_EQ(q.level().preset, 0);
+  EXPECT_EQ(q.level().preset, 2);
   EXPECT_EQ(q.describe(), "Low");
 
   // Selecting a better preset later moves the top, and the rung with it, at once.
-  EXPECT_TRUE(q.set_selected_preset(2));
+  EXPECT_TRUE(q.set_selected_preset(0));
   EXPECT_EQ(q.describe(), "High");
   EXPECT_EQ(q.reason(), "the game selected that preset");
-  EXPECT_FALSE(q.set_selected_preset(2));
+  EXPECT_FALSE(q.set_selected_preset(0));
   // Out of range is the nearest preset.
-  EXPECT_TRUE(q.set_selected_preset(-5));
+  EXPECT_TRUE(q.set_selected_preset(9));
   EXPECT_EQ(q.describe(), "Low");
+  EXPECT_TRUE(q.set_selected_preset(-5));
+  EXPECT_EQ(q.describe(), "High");
 }
 
 TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
@@ -131,7 +133,7 @@ TEST(AdaptiveQuality, BelowTheCheapestPresetTheScaleGoesDown) {
   AdaptiveQuality q;
   const Outcome r = play(slow, 1200, q);
   EXPECT_GE(r.changes, 1);
-  EXPECT_EQ(q.level().preset, 0);
+  EXPECT_EQ(q.level().preset, 2);
   EXPECT_LT(q.level().scale, 1.0f);
   EXPECT_EQ(q.describe(), "Low 70 %");
   EXPECT_EQ(q.reason(), "frames ran slow");

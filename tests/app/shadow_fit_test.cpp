@@ -46,7 +46,7 @@ TEST(ShadowFitTest, TheMapCoversWhatTheCameraSeesNearby) {
 TEST(ShadowFitTest, TheNearCascadeIsFinerAndTheFarOneTakesOverBeyondIt) {
   const glm::vec3 sun = glm::normalize(glm::vec3(0.45f, -0.8f, 0.4f));
   const app::CameraView cam = camera({0, 2, -3}, {0, 1, 2});
-  const app::QualityPreset q = app::quality_preset(2);
+  const app::QualityPreset q = app::quality_preset(engine::QualitySettings::kHigh);
   ASSERT_EQ(q.cascades, 2);
   ASSERT_GT(q.split, 0);
   ASSERT_LT(q.split, q.shadow_distance);
@@ -92,15 +92,16 @@ TEST(ShadowFitTest, SmallCameraMovesKeepTheTexelGrid) {
   }
 }
 
-TEST(ShadowFitTest, QualityPresetsFromNoShadowsToSoftOnes) {
-  EXPECT_EQ(app::quality_preset(0).shadow_map_size, 0);
+TEST(ShadowFitTest, QualityPresetsFromSoftShadowsToNone) {
+  // Best first: the device tuning gives older phones preset 2, which must be the cheap one.
+  EXPECT_EQ(app::quality_preset(0).cascades, 2);
+  EXPECT_GT(app::quality_preset(0).pcf_taps, app::quality_preset(1).pcf_taps);
   EXPECT_EQ(app::quality_preset(1).shadow_map_size, 1024);
   EXPECT_EQ(app::quality_preset(1).cascades, 1);
-  EXPECT_EQ(app::quality_preset(2).cascades, 2);
-  EXPECT_GT(app::quality_preset(2).pcf_taps, app::quality_preset(1).pcf_taps);
+  EXPECT_EQ(app::quality_preset(2).shadow_map_size, 0);
   // Out of range is clamped.
-  EXPECT_EQ(app::quality_preset(-3).shadow_map_size, 0);
-  EXPECT_EQ(app::quality_preset(9).cascades, 2);
+  EXPECT_EQ(app::quality_preset(-3).cascades, 2);
+  EXPECT_EQ(app::quality_preset(9).shadow_map_size, 0);
 }
 
 TEST(ShadowFitTest, OnlyTheBandOfHeightsWithMeshesIsCovered) {

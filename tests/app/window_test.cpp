@@ -424,8 +424,8 @@ TEST(WindowTest, RenderTestSceneDrawsAFullPictureTheRightWayRound) {
     expect_render_test_picture(s);
     luminance[quality] = mean_luminance(s);
   }
-  // The shadow map darkens what lies in shadow; without it everything is in the sun.
-  EXPECT_GT(luminance[0], luminance[2] + 1.0);
+  // High's shadow maps darken what lies in shadow; without them (Low) everything is in the sun.
+  EXPECT_GT(luminance[2], luminance[0] + 1.0);
 }
 
 TEST(WindowTest, TheGameInAWindowUnderADriverScript) {

@@ -37,9 +37,11 @@ TEST_F(AnalyIapTest, TheApiLevelPicksTheQualityPreset) {
   struct Case {
     int api;
     int preset;
+    const char* name;
   };
-  // Older systems get preset 2 and newer ones preset 0.
-  const std::vector<Case> cases = {{19, 2}, {26, 2}, {27, 0}, {34, 0}};
+  // Older systems get preset 2, the cheap one, and newer ones preset 0, the best.
+  const std::vector<Case> cases = {
+      {19, 2, "Low"}, {26, 2, "Low"}, {27, 0, "High"}, {34, 0, "High"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.api);
     engine::QualitySettings& quality = world.service<engine::QualitySettings>();
@@ -52,6 +54,7 @@ TEST_F(AnalyIapTest, TheApiLevelPicksTheQualityPreset) {
     EXPECT_EQ(tuning->APIlvl, c.api);
     EXPECT_THAT(world.log().since(first_line), ElementsAre("API LEVEL: " + std::to_string(c.api)));
     EXPECT_EQ(quality.quality_level(), c.preset);
+    EXPECT_STREQ(engine::QualitySettings::preset_name(quality.quality_level()), c.name);
     world.service<platform::PlatformServices>().android = nullptr;
   }
 }
