@@ -66,8 +66,8 @@ class FrontEndScenes : public testing_support::WorldFixture {
 TEST_F(FrontEndScenes, TheStartSceneCarriesTheGamesServices) {
   world.load_scene_now(world.build_list().front());
   frames(1);
-  AdsManager* ads = ProcessState::of(world).AdsManager.instance.get();
-  ASSERT_NE(ads, nullptr);
+  const engine::Ref<AdsManager> ads(ProcessState::of(world).AdsManager.instance);
+  ASSERT_TRUE(ads);
   EXPECT_NE(world.find_object_of_type<AppOpenManager>(), nullptr);
   EXPECT_NE(world.find_object_of_type<InitWithDefault>(), nullptr);
   EXPECT_NE(world.find_object_of_type<analy_Iap>(), nullptr);
@@ -77,7 +77,8 @@ TEST_F(FrontEndScenes, TheStartSceneCarriesTheGamesServices) {
   for (const char* next : {"CrazyLevelScene", "MainMenu", "InAppPurchase"}) {
     world.load_scene(next);
     frames(2);
-    EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), ads) << next;
+    ASSERT_TRUE(ads) << next;
+    EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), ads.get()) << next;
     EXPECT_EQ(world.find_objects_of_type<AdsManager>().size(), 1u) << next;
   }
 }
@@ -224,8 +225,8 @@ TEST_F(FrontEndScenes, TheBackKeyClosesWhatCoversTheScreenElseGoesBackOne) {
 
 TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {
   world.load_scene_now("MainMenu");
-  CrossPromo* feed = ProcessState::of(world).CrossPromo.ins.get();
-  ASSERT_NE(feed, nullptr);
+  const engine::Ref<CrossPromo> feed(ProcessState::of(world).CrossPromo.ins);
+  ASSERT_TRUE(feed);
   EXPECT_EQ(feed->object().name(), "CrossPromo");
   EXPECT_EQ(feed->url, content::kDefaultFeedUrl);
 
@@ -263,7 +264,8 @@ TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {
     EXPECT_EQ(ad->adType, type) << path;
   }
   // The feed survived the load; the level selection has none of its own.
-  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins.get(), feed);
+  ASSERT_TRUE(feed);
+  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins.get(), feed.get());
 }
 
 TEST_F(FrontEndScenes, TheFeedAddressComesFromTheCommandLineWhenItNamesOne) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/ref.h"
 #include "support/world_fixture.h"
 
 using testing::ElementsAre;
@@ -53,8 +54,9 @@ class Scenes : public testing_support::WorldFixture {
 
 TEST_F(Scenes, SingleLoadReplacesAllButSurvivorsAndTakesEffectAtEndOfFrame) {
   world.load_scene_now("Menu");
-  Singleton* first = Singleton::instance;
-  ASSERT_NE(first, nullptr);
+  // A handle, not the address: a freed first one's place may hold the next one.
+  const engine::Ref<Singleton> first(Singleton::instance);
+  ASSERT_TRUE(first);
   first->value = 7;
   world.load_scene("Shop");
   EXPECT_EQ(world.active_scene()->name(), "Menu");  // not before the end of the frame
@@ -69,7 +71,8 @@ TEST_F(Scenes, SingleLoadReplacesAllButSurvivorsAndTakesEffectAtEndOfFrame) {
   world.load_scene(0);
   frames(1);
   frames(1);
-  EXPECT_EQ(Singleton::instance, first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Singleton::instance, first.get());
   EXPECT_EQ(first->value, 7);
   EXPECT_EQ(world.find_objects_of_type<Singleton>().size(), 1u);
   EXPECT_THAT(first->loads, ElementsAre("Menu", "Shop", "Menu"));

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/ref.h"
 #include "engine/settings.h"
 #include "platform/ads/fake_ads.h"
 #include "platform/android/desktop_bridge.h"
@@ -630,7 +631,7 @@ TEST_F(AdsManagerTest, TheAppOpenAdvertisementOutlivesTheSceneOfItsManager) {
 // The single instance
 
 TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstCarriesOn) {
-  AdsManager& first = start();
+  const engine::Ref<AdsManager> first(start());
   ads.finish_load(AdFormat::Interstitial, false);  // a retry is waiting, 2 s
   run_for(1);
   const std::size_t calls = ads.calls.size();
@@ -641,7 +642,8 @@ TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstCarriesOn) {
     o.add_component<AdsManager>().InterstitialAdUnitId = "other-unit";
   });
   frames(1);
-  EXPECT_EQ(ProcessState::of(world).AdsManager.instance, &first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), first.get());
   EXPECT_EQ(world.find("AdsManager (copy)"), nullptr);
   EXPECT_NE(world.find("AdsManager"), nullptr);
   EXPECT_EQ(ads.calls.size(), calls);  // the copy started nothing
@@ -649,7 +651,7 @@ TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstCarriesOn) {
   // The first one's waiting retry, banner and units carry on.
   EXPECT_NEAR(time_to_next_load(AdFormat::Interstitial), 1 - kFrame, 1.5 * kFrame);
   EXPECT_EQ(ads.calls.back(), "load interstitial inter-unit");
-  first.ToggleBannerVisibility();
+  first->ToggleBannerVisibility();
   EXPECT_EQ(ads.calls.back(), "hide_banner banner-unit");
 }
 

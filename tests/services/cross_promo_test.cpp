@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/ref.h"
 #include "engine/ui.h"
 #include "engine/ui_system.h"
 #include "engine/web_service.h"
@@ -354,16 +355,18 @@ TEST_F(FeedTest, ASecondCrossPromoGoesAtOnceAndTheFirstKeepsItsList) {
   serve(feed({record("other", kOther)}));
   load("Menu", "/feed", {});
   ASSERT_TRUE(settle());
-  CrossPromo* first = promo();
-  ASSERT_NE(first, nullptr);
+  const engine::Ref<CrossPromo> first(promo());
+  ASSERT_TRUE(first);
   ASSERT_EQ(first->loadedGames.size(), 1u);
 
   load("Menu again", "/feed", {AdType::Banner}, true);
   // The copy takes no part: its object is on its way out before any frame ran.
-  EXPECT_EQ(promo(), first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(promo(), first.get());
   EXPECT_EQ(world.find_objects_of_type<CrossPromo>().size(), 1u);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(promo(), first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(promo(), first.get());
   EXPECT_EQ(first->url, url("/feed"));
   EXPECT_EQ(first->loadedGames.size(), 1u);
   EXPECT_EQ(world.find_objects_of_type<CrossPromo>(true).size(), 1u);
