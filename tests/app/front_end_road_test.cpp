@@ -19,7 +19,9 @@
 #include "app/front_end_road.h"
 #include "app/game.h"
 #include "app/headless_runner.h"
+#include "engine/scene.h"
 #include "engine/settings.h"
+#include "engine/world.h"
 #include "platform/automation.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +172,47 @@ TEST_F(FrontEndRoad, TheAutoplayTimesALevelInGameTimeAtAnyFrameRate) {
   }
   EXPECT_GT(seconds[0], 1.0);
   EXPECT_NEAR(seconds[1], seconds[0], seconds[0] * 0.25);
+}
+
+// A level held still (the time scale at 0, as a panel that stops the game holds it) still took
+// the player that long: the autoplay's line counts the frozen stretch.
+TEST_F(FrontEndRoad, TheAutoplayCountsAFrozenStretchInALevelsTime) {
+  double seconds[2] = {0, 0};
+  for (int held = 0; held < 2; ++held) {
+    SCOPED_TRACE(held ? "held 3 s" : "played straight");
+    fs::remove_all(dir_);
+    create("MainMenu");
+    engine::World& world = game_->world();
+    std::ostringstream out;
+    app::AutoplayRun run(*game_, *player_, out);
+    bool started = false, frozen = false;
+    while (out.str().find("level 1: ") == std::string::npos && world.time().frame < 60 * 180 &&
+           run.step()) {
+      app::headless_frame(world);
+      // Once the level is under way (its start panel tapped), stand still for 3 s.
+      const bool start_panel = player_->can_tap("start/startok");
+      if (held && !frozen && started && !start_panel) {
+        frozen = true;
+        const double scale = world.time().time_scale;
+        const double game_clock = world.time().time;
+        world.set_time_scale(0);
+        app::run_headless_for(world, 3);
+        ASSERT_EQ(world.time().time, game_clock) << "the game did not stand still";
+        world.set_time_scale(scale);
+      }
+      started = started || start_panel;
+    }
+    EXPECT_EQ(frozen, held == 1);
+    const std::string line = out.str();
+    ASSERT_NE(line.find("level 1: won, "), std::string::npos) << line;
+    ASSERT_EQ(
+        std::sscanf(line.c_str() + line.find("level 1: "), "level 1: won, %lf s", &seconds[held]),
+        1)
+        << line;
+    player_.reset();
+    game_.reset();
+  }
+  EXPECT_NEAR(seconds[1], seconds[0] + 3, 0.15);
 }
 
 TEST(ShownNumber, ReadsTheDigitsOfAPriceOrABalance) {

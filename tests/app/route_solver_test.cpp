@@ -172,6 +172,10 @@ TEST_F(RouteSolver, ATapIsLeftOutOnceWhatItWaitsForIsThere) {
   std::string why;
   ASSERT_EQ(play({{content::tap("panel/go", "prize")}, false, {}}, 5, why), PlayTask::State::Done)
       << why;
+  // A tap reaches its button on the frame after it is made: run past the moment the panel shows
+  // (1 s), where a tap that was not left out would have pressed it, and only then count.
+  run_for(2);
+  EXPECT_TRUE(world.find("ui/panel")->active_self());
   EXPECT_EQ(presses, 0);
 }
 
@@ -200,6 +204,29 @@ TEST_F(RouteSolver, StopsAtTheFirstStepThatCannotHoldAndSaysWhich) {
     EXPECT_EQ(play({c.steps, true, {}}, 10, why), PlayTask::State::Failed);
     EXPECT_EQ(why, c.why);
   }
+}
+
+TEST_F(RouteSolver, ATapOrAWaitTimesOutWhileTheGameIsFrozen) {
+  // A panel that stands still at time scale 0 (a success panel's last moment, a pause) must not
+  // hold the solver for good: its time-outs run on the frame clock, not the game's.
+  world.set_time_scale(0);
+  struct Case {
+    const char* name;
+    content::RouteStep step;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"wait", content::wait_for("prize", 1), "wait for prize: still inactive after 1 s"},
+      {"tap", content::tap("panel/go", "", 1),
+       "tap panel/go: not tappable within 1 s (ui/panel/go is not active in the scene)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(play({{c.step}, true, {}}, 3, why), PlayTask::State::Failed);
+    EXPECT_EQ(why, c.why);
+  }
+  EXPECT_EQ(world.time().time, 0.0) << "the game's clock stood still throughout";
 }
 
 TEST_F(RouteSolver, WalkingIntoAOneShotVolumeIsDoneWhenItGoesWithThePlayer) {

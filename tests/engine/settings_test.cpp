@@ -478,6 +478,30 @@ TEST_F(SettingsTest, RefusesAKeyWhoseFileTheLoadWouldRefuse) {
   EXPECT_EQ(engine::Settings(file_).all(), (std::map<std::string, int32_t>{{"Level", 10}}));
 }
 
+// The load side of the limit: a file one byte longer than any the store writes is refused
+// before it is read whole, however well-formed, and kept aside; every key reads its default.
+TEST_F(SettingsTest, AWellFormedFileOverTheLimitIsRefused) {
+  constexpr std::size_t kMax = engine::Settings::kMaxFileBytes;
+  const std::string small = signed_file("Level=4\n");
+  // Its one long key grown until the whole file is one byte over the limit.
+  const std::string over = signed_file(std::string(kMax + 1 - small.size(), 'k') + "Level=4\n");
+  ASSERT_EQ(over.size(), kMax + 1);
+  std::map<std::string, int32_t> parsed;
+  std::string reason;
+  ASSERT_TRUE(engine::Settings::parse(over, parsed, reason)) << "well-formed but for its size";
+
+  fs::create_directories(file_.parent_path());
+  write_bytes(file_, over);
+  engine::Log log;
+  engine::Settings s(file_, &log);
+  EXPECT_TRUE(s.all().empty());
+  EXPECT_EQ(s.get_int("Level", -1), -1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_THAT(log.lines()[0], HasSubstr("could not be read (file too large); kept a copy at " +
+                                        side_copy(file_, 1).string()));
+  EXPECT_EQ(fs::file_size(side_copy(file_, 1)), kMax + 1);
+}
+
 TEST_F(SettingsTest, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {
   const fs::path data = file_.parent_path();
   fs::create_directories(data);
