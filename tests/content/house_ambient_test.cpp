@@ -29,44 +29,25 @@
 #include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "story/level_manager.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace {
 
 namespace house = content::house;
 
-class HouseAmbient : public testing_support::WorldFixture {
+class HouseAmbient : public testing_support::AdNetworkFixture {
  protected:
-  platform::FakeAds ads;
-  platform::Network network;
-
-  void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
-    content::register_scenes(world);
-    network.set_override(platform::Reachability::ViaLocalNetwork);
-  }
-  void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = nullptr;
-    services.network = nullptr;
-  }
+  void SetUp() override { content::register_scenes(world); }
   // The ad manager the main menu leaves behind, its SDK started, a rewarded video ready.
   void with_ads() {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-    engine::Object& holder = world.create_object("AdsManager");
-    world.keep_across_loads(holder);
-    holder.add_component<AdsManager>();
-    frames(1);
-    ads.fire_initialized();
+    start_ad_manager();
     ads.set_ready(platform::AdFormat::Rewarded, true);
   }
   // The house with level `number` set up, its start panel open and started.
   void play(int number) {
     world.settings().set_int("Level", number - 1);
     world.load_scene_now(content::kMainScene);
-    run_for(6.2);
+    run_opening();
     ASSERT_TRUE(tap("start/startok"));
   }
   // Plays level `number` to its success panel, just opened.

@@ -52,7 +52,7 @@ class HouseDoorsPlay : public testing_support::WorldFixture {
     world.settings().set_int("Level", number - 1);
     world.load_scene_now(content::kMainScene);
     if (untimed) obj("HouseUI/UpBtn/Countdown").get_component<LevelTimer>()->limits.fill(0);
-    run_for(6.2);
+    run_opening();
     auto* start = obj("HouseUI/start/startok").get_component<engine::Button>();
     ASSERT_TRUE(start && world.service<engine::UiSystem>().press(*start));
     frames(2);

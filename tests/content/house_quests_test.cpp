@@ -44,7 +44,7 @@ class HouseQuests : public testing_support::WorldFixture {
     ProcessState::of(world).gameplay.count = choice;
     world.settings().set_int("Level", number - 1);
     world.load_scene_now(content::kMainScene);
-    run_for(6.2);
+    run_opening();
     auto* ok = obj("HouseUI/start/startok").get_component<engine::Button>();
     ASSERT_TRUE(world.service<engine::UiSystem>().press(*ok));
     frames(1);

@@ -33,24 +33,20 @@
 #include "story/level_manager.h"
 #include "story/level_timer.h"
 #include "story/rating_prompt.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace {
 
-class HouseStory : public testing_support::WorldFixture {
+class HouseStory : public testing_support::AdNetworkFixture {
  protected:
   void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     content::register_scenes(world);
     auto& services = world.service<platform::PlatformServices>();
     services.analytics = &analytics;
     world.app().open_link_handler = [this](const std::string& url) { links.push_back(url); };
   }
   void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.analytics = nullptr;
-    services.ads = nullptr;
-    services.network = nullptr;
+    world.service<platform::PlatformServices>().analytics = nullptr;
     world.app().open_link_handler = nullptr;
   }
 
@@ -58,7 +54,7 @@ class HouseStory : public testing_support::WorldFixture {
   void play(int number) {
     world.settings().set_int("Level", number - 1);
     world.load_scene_now(content::kMainScene);
-    run_for(6.2);
+    run_opening();
     ASSERT_TRUE(active("start"));
     tap("start/startok");
   }
@@ -305,15 +301,7 @@ TEST_F(HouseStory, TheFailurePanelOffersARetryAVideoSkipAndTheWayBack) {
 }
 
 TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
-  platform::FakeAds ads;
-  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
-  auto& services = world.service<platform::PlatformServices>();
-  services.ads = &ads;
-  services.network = &network;
-  engine::Object& holder = world.create_object("AdsManager");
-  holder.add_component<AdsManager>();
-  frames(1);
-  ads.fire_initialized();
+  start_ad_manager();
 
   world.settings().set_int("SavedQuest", 5);
   play(6);
@@ -342,14 +330,7 @@ TEST_F(HouseStory, AWatchedVideoSkipsToTheLevelSelection) {
 // The skip video may pay after the player has gone on (restarted, gone home): the reward skips
 // nothing and leaves the time scale of the scene that is there now alone.
 TEST_F(HouseStory, ASkipVideoThatPaysAfterTheHouseIsGoneTouchesNothing) {
-  platform::FakeAds ads;
-  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
-  auto& services = world.service<platform::PlatformServices>();
-  services.ads = &ads;
-  services.network = &network;
-  world.create_object("AdsManager").add_component<AdsManager>();
-  frames(1);
-  ads.fire_initialized();
+  start_ad_manager();
 
   world.settings().set_int("SavedQuest", 5);
   play(6);

@@ -21,26 +21,18 @@
 #include "platform/platform_services.h"
 #include "progress/process_state.h"
 #include "services/ads_manager.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace {
 
 using platform::AdEvent;
 using platform::AdFormat;
 
-class Shop : public testing_support::WorldFixture {
+class Shop : public testing_support::AdNetworkFixture {
  protected:
   void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     content::register_scenes(world);
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-  }
-  void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = nullptr;
-    services.network = nullptr;
+    connect_ads();
   }
 
   // Stores `settings`, then opens the shop and runs its first frame.
@@ -51,12 +43,7 @@ class Shop : public testing_support::WorldFixture {
   }
   // The one ad manager of the run, as the main menu leaves it, with a rewarded video ready.
   void with_ad_manager() {
-    build([](engine::Scene& s) {
-      AdsManager& m = s.create_object("AdsManager").add_component<AdsManager>();
-      m.RewardedAdUnitId = "reward-unit";
-    });
-    frames(1);
-    ads.fire_initialized();
+    start_ad_manager([](AdsManager& m) { m.RewardedAdUnitId = "reward-unit"; });
     ads.set_ready(AdFormat::Rewarded, true);
   }
 
@@ -101,9 +88,6 @@ class Shop : public testing_support::WorldFixture {
       }
     return n;
   }
-
-  platform::FakeAds ads;
-  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
 };
 
 TEST_F(Shop, StartsOnTheFreeCharacterWhateverTheLastVisitLeft) {

@@ -18,33 +18,27 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "services/ads_manager.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 
-class MainMenu : public testing_support::WorldFixture {
+class MainMenu : public testing_support::AdNetworkFixture {
  protected:
   void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
     world.register_scene("InAppPurchase", [](engine::Scene& s) { s.create_object("Shop"); });
     world.register_scene("MainMenu", [this](engine::Scene& s) { build_menu(s); });
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-    services.analytics = &analytics;
+    connect_ads();
+    world.service<platform::PlatformServices>().analytics = &analytics;
     world.app().open_link_handler = [this](const std::string& url) { links.push_back(url); };
     world.load_scene_now("MainMenu");
     frames(1);
     ads.fire_initialized();
   }
   void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = nullptr;
-    services.network = nullptr;
-    services.analytics = nullptr;
+    world.service<platform::PlatformServices>().analytics = nullptr;
     world.app().open_link_handler = nullptr;
   }
 
@@ -80,8 +74,6 @@ class MainMenu : public testing_support::WorldFixture {
     return world.service<engine::Audio>().mixer().plays();
   }
 
-  platform::FakeAds ads;
-  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
   platform::MemoryAnalytics analytics{world.main_queue()};
   std::vector<std::string> links;
   mainmenu* menu = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "services/ads_manager.h"
+#include "support/ad_network_fixture.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -407,31 +408,12 @@ TEST_F(Rotations, ImageRotatorReplacesTheSceneRotationAndTurnsAboutZInGameTime) 
 // ---------------------------------------------------------------------------------------------
 // Mc_Panel_On
 
-class PanelReveal : public WorldFixture {
+class PanelReveal : public testing_support::AdNetworkFixture {
  protected:
-  platform::FakeAds ads;
-  platform::Network network;
-
-  void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
-    network.set_override(platform::Reachability::ViaLocalNetwork);
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-  }
-  void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = nullptr;
-    services.network = nullptr;
-  }
+  void SetUp() override { connect_ads(); }
   // The panel, built hidden, with its two parts; and (when asked) the surviving ad manager.
   void make(bool with_ads = true) {
-    if (with_ads) {
-      world.keep_across_loads(world.create_object("AdsManager"));
-      world.find("AdsManager")->add_component<AdsManager>();
-      frames(1);
-      ads.fire_initialized();
-    }
+    if (with_ads) start_ad_manager();
     build([this](engine::Scene& s) {
       engine::Object& panel = s.create_object("success");
       panel_ = &panel;

@@ -20,7 +20,7 @@
 #include "platform/platform_services.h"
 #include "progress/process_state.h"
 #include "services/app_open_manager.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace {
 
@@ -29,34 +29,15 @@ using platform::AdFormat;
 
 const char* const kNotice = "Rewarded Video Not Loaded! Please Try Again Later";
 
-class AdsManagerTest : public testing_support::WorldFixture {
+class AdsManagerTest : public testing_support::AdNetworkFixture {
  protected:
-  platform::FakeAds ads;
-  platform::Network network;
   engine::Log bridge_log;
   platform::LinkOpener links{bridge_log};
   // Made by tests that need one; goes before the world, joining its UI thread.
   std::unique_ptr<platform::AndroidBridge> bridge;
 
-  void SetUp() override {
-    set_online(true);
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-  }
-  void TearDown() override {
-    // As the bootstrap does: the world's services go first, so nothing touches ours.
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = nullptr;
-    services.network = nullptr;
-    services.android = nullptr;
-  }
-
-  void set_online(bool online) {
-    network.set_override(online ? platform::Reachability::ViaLocalNetwork
-                                : platform::Reachability::NotReachable);
-  }
+  void SetUp() override { connect_ads(); }
+  void TearDown() override { world.service<platform::PlatformServices>().android = nullptr; }
   void use_bridge(bool android) {
     if (android)
       bridge = std::make_unique<platform::EmulatedAndroid>(30, bridge_log, links);

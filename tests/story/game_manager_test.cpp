@@ -19,7 +19,7 @@ class GameManager : public HouseFixture {
   // by the catalogue, 3 s of success sequence, the completion and 2 s to the panel.
   void win_level(int number) {
     start_level(number);
-    run_for(6.1);
+    run_opening();
     gm().startok();
     catalogue().TriggerSuccess();
     run_for(5.1);
@@ -56,7 +56,7 @@ TEST_F(GameManager, StoredLevelZeroSetsUpLevelOneAndOpensTheStartPanelAfterSixSe
 TEST_F(GameManager, StartOkBringsUpTheControlsAndTheInstructions) {
   world.settings().set_int("SavedQuest", 12);
   start_level(4);
-  run_for(6.1);
+  run_opening();
   world.set_time_scale(0.5);  // whatever the opening left, the level runs at full speed
   gm().startok();
   EXPECT_FALSE(active("start"));
@@ -118,7 +118,7 @@ TEST_F(GameManager, CompletingLevelFiveStoresProgressAndCoinsThenOpensTheSuccess
   world.settings().set_int("SavedQuest", 4);
   world.settings().set_int("TotalScore", 100);
   start_level(5);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   catalogue().TriggerSuccess();
   run_for(3.05);  // the flag is up and the next frame has completed the level
@@ -138,7 +138,7 @@ TEST_F(GameManager, CompletingLevelFiveStoresProgressAndCoinsThenOpensTheSuccess
 
 TEST_F(GameManager, ALevelClearedTwiceIsCompletedOnce) {
   start_level(5);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   catalogue().TriggerSuccess();
   run_for(1.0);
@@ -285,7 +285,7 @@ TEST_F(GameManager, SkipYesCompletesTheLevelOnceAndChangesNoPanel) {
   world.settings().set_int("SavedQuest", 6);
   world.settings().set_int("TotalScore", 20);
   start_level(7);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   ProcessState::of(world).LevelState.failCounter = 1;
   catalogue().failwindow();
@@ -318,7 +318,7 @@ TEST_F(GameManager, FailuresAlternateBetweenThePlainPanelAndTheSkipOfferAcrossVi
   for (std::size_t i = 0; i < panels.size(); ++i) {
     SCOPED_TRACE(i);
     start_level(3 + static_cast<int>(i));
-    run_for(6.1);
+    run_opening();
     gm().startok();
     catalogue().failwindow();
     EXPECT_FALSE(active("m_CFPP"));
@@ -342,7 +342,7 @@ TEST_F(GameManager, FailuresAlternateBetweenThePlainPanelAndTheSkipOfferAcrossVi
 // house) and the next level both carry it on.
 TEST_F(GameManager, FailurePanelsAlternateAcrossRestartsAndLevels) {
   auto fail = [&] {
-    run_for(6.1);
+    run_opening();
     gm().startok();
     catalogue().failwindow();
     run_for(2.1);
@@ -375,7 +375,7 @@ TEST_F(GameManager, FailurePanelsAlternateAcrossRestartsAndLevels) {
 
 TEST_F(GameManager, FailurePanelsLeadBackAndForth) {
   start_level(2);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   ProcessState::of(world).LevelState.failCounter = 1;
   catalogue().failwindow();
@@ -397,7 +397,7 @@ TEST_F(GameManager, FailurePanelsLeadBackAndForth) {
 
 TEST_F(GameManager, PauseFreezesTheLevelAndResumeBringsBackAllButTheInstructions) {
   start_level(2);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   gm().paused();
   EXPECT_TRUE(active("pause"));

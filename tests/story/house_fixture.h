@@ -16,9 +16,7 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "platform/ads/fake_ads.h"
 #include "platform/analytics/memory_analytics.h"
-#include "platform/net/network.h"
 #include "platform/platform_services.h"
 #include "player/in_app_purchase_controller.h"
 #include "progress/process_state.h"
@@ -30,7 +28,7 @@
 #include "story/level_timer.h"
 #include "story/rating_prompt.h"
 #include "story/watchvideo.h"
-#include "support/world_fixture.h"
+#include "support/ad_network_fixture.h"
 
 namespace story_testing {
 
@@ -49,37 +47,22 @@ inline std::string n_name(const char* prefix, int n, const char* suffix) {
   return prefix + std::to_string(n) + suffix;
 }
 
-class HouseFixture : public testing_support::WorldFixture {
+class HouseFixture : public testing_support::AdNetworkFixture {
  protected:
   static constexpr float kFlightSpeed = 2.0f;
 
   void SetUp() override {
     world.service<platform::PlatformServices>().analytics = &analytics;
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
     world.register_scene("MainScene", [this](engine::Scene& s) { build_house(s); });
     for (const char* other : {"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading"})
       world.register_scene(other, [](engine::Scene& s) { s.create_object("Empty"); });
   }
-  void TearDown() override {
-    auto& services = world.service<platform::PlatformServices>();
-    services.analytics = nullptr;
-    services.ads = nullptr;
-    services.network = nullptr;
-  }
+  void TearDown() override { world.service<platform::PlatformServices>().analytics = nullptr; }
 
   // An online device with the scripted ad SDK and the surviving ad manager, as the main menu
   // leaves them; its SDK start-up is done.
-  void with_ads() {
-    auto& services = world.service<platform::PlatformServices>();
-    services.ads = &ads;
-    services.network = &network;
-    engine::Object& holder = world.create_object("AdsManager");
-    holder.add_component<AdsManager>();
-    frames(1);
-    ads.fire_initialized();
-    ads.calls.clear();
-  }
+  void with_ads() { start_ad_manager(); }
 
   // Stores "Level" and loads the house; its start-up runs in the next frame.
   void visit(int stored_level) {
@@ -135,8 +118,6 @@ class HouseFixture : public testing_support::WorldFixture {
   }
 
   platform::MemoryAnalytics analytics{world.main_queue()};
-  platform::FakeAds ads;
-  platform::Network network{[] { return platform::Reachability::ViaLocalNetwork; }};
 
  private:
   static engine::Object& panel(engine::Scene& s, const char* name) {

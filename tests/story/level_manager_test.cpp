@@ -127,7 +127,7 @@ TEST_F(Catalogue, AStageGroupWithoutItsChildrenIsReportedAndLeftAlone) {
 
 TEST_F(Catalogue, TheSuccessSequenceQuietensTheSceneAndRaisesTheFlagThreeSecondsLater) {
   start_level(3);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   obj("Character").get_component<engine::Animator>()->play("Walk");
   obj("Character").get_component<engine::Animator>()->set_float("Vertical", 1);
@@ -155,7 +155,7 @@ TEST_F(Catalogue, TheSuccessSequenceQuietensTheSceneAndRaisesTheFlagThreeSeconds
 
 TEST_F(Catalogue, TwoSuccessesASecondApartGiveTwoBurstsAndSoundsAndOneCompletion) {
   start_level(4);
-  run_for(6.1);
+  run_opening();
   gm().startok();
   // Watch the flag itself, for the moments it goes up: the game manager takes it down again.
   std::vector<double> raised_at;

@@ -16,7 +16,7 @@ class TimeLimit : public HouseFixture {
   void play_with_limit(int number, float seconds) {
     start_level(number);
     timer().limits[static_cast<std::size_t>(number - 1)] = seconds;
-    run_for(6.1);
+    run_opening();
     gm().startok();
     timer().begin();
   }
@@ -97,7 +97,7 @@ TEST_F(TimeLimit, OnlyTheFirstStartCountsAndNoLimitMeansNoClock) {
   EXPECT_NEAR(timer().remaining(), 15.0f, 0.05f);
 
   start_level(6);  // limits of 0: no clock at all
-  run_for(6.1);
+  run_opening();
   gm().startok();
   timer().begin();
   EXPECT_FALSE(timer().running());
@@ -112,7 +112,7 @@ TEST_F(TimeLimit, TheRatingPanelOpensOverTheThirdSuccessOfARunOnly) {
   for (int round = 1; round <= 6; ++round) {
     SCOPED_TRACE(round);
     start_level(round + 1);
-    run_for(6.1);
+    run_opening();
     gm().startok();
     catalogue().TriggerSuccess();
     run_for(5.1);

@@ -32,6 +32,10 @@ class WorldFixture : public ::testing::Test {
     const int n = static_cast<int>(seconds / dt + 0.5);
     frames(n, dt);
   }
+  // A level's opening, from its first frame: the camera flight (4 s) and the 2 s after it, when
+  // the start panel opens; a few frames more, so it has.
+  void run_opening() { run_for(kOpening); }
+  static constexpr double kOpening = 6.1;
 };
 
 // A component that writes what happens to it into a shared journal as "<name>:<event>".
