@@ -42,11 +42,13 @@ app::WindowOptions window_options(app::Game& game, app::FrameTimesFile* frame_ti
   o.frame_times = frame_times;
   o.font_path = (app::game_files_dir(app::own_executable()) / app::kGameFont).string();
   if (game.options().max_fps) o.max_fps = *game.options().max_fps;
+  o.fixed_step = game.options().fixed_step;
   return o;
 }
 
 // The script in a window: each driver frame is one pass of the shell's loop, with the frame
-// time the shell measures; `screenshot` draws the current frame again and writes it.
+// time the shell measures (1/60 s with --fixed-step); `screenshot` draws the current frame again
+// and writes it.
 int run_script_in_window(app::Game& game, const std::string& script,
                          app::FrameTimesFile* frame_times) {
   app::Shell shell(game.world(), window_options(game, frame_times));
@@ -60,6 +62,7 @@ int run_script_in_window(app::Game& game, const std::string& script,
   auto step = [&]() -> std::optional<double> {
     if (!open) return std::nullopt;
     open = shell.step();
+    if (game.options().fixed_step) return app::kHeadlessFrame;
     const auto now = Clock::now();
     const double dt = last ? std::chrono::duration<double>(now - *last).count() : 1.0 / 60.0;
     last = now;

@@ -140,6 +140,7 @@ const std::map<std::string, std::function<void(Options&)>>& flag_options() {
       {"--headless", [](Options& o) { o.headless = true; }},
       {"--autoplay", [](Options& o) { o.autoplay = true; }},
       {"--offline", [](Options& o) { o.offline = true; }},
+      {"--fixed-step", [](Options& o) { o.fixed_step = true; }},
   };
   return table;
 }
@@ -202,6 +203,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return error("--frame-times measures the window; it cannot run with --headless or --autoplay");
   if (out.options.max_fps && (out.options.headless || out.options.autoplay))
     return error("--max-fps paces the window; it cannot run with --headless or --autoplay");
+  if (out.options.fixed_step && (out.options.headless || out.options.autoplay))
+    return error("--fixed-step steps the window; it cannot run with --headless or --autoplay");
+  if (out.options.fixed_step && out.options.max_fps)
+    return error("--fixed-step runs the window's frames unpaced; it cannot run with --max-fps");
   return out;
 }
 
@@ -226,6 +231,8 @@ std::string usage_text() {
          "  --frame-times FILE  write each window frame's duration in ms to FILE, one per line\n"
          "  --max-fps N         show at most N window frames a second (default: the display's\n"
          "                      refresh rate; 0: as many as it can draw)\n"
+         "  --fixed-step        every window frame 1/60 s of game time, back to back, as\n"
+         "                      --headless (for driver scripts)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"

@@ -31,6 +31,8 @@ struct Options {
   std::optional<std::filesystem::path> frame_times;
   // Window mode: frames a second to pace to, instead of the display's refresh rate; 0: unpaced.
   std::optional<int> max_fps;
+  // Window mode: every frame 1/60 s of game time, passes back to back, as headless.
+  bool fixed_step = false;
 };
 
 // The highest --max-fps.
@@ -47,7 +49,8 @@ struct CommandLine {
 // Parses the arguments after the program name. Both "--opt VALUE" and "--opt=VALUE" are taken.
 // Left to right: --help and --version win over anything after them; the first bad argument
 // (unknown, missing value, bad number, a stray word, --script together with --autoplay,
-// --frame-times without a window) makes an Error. A value may not start with "--" (that is the next
+// --frame-times, --max-fps or --fixed-step without a window, --fixed-step with --max-fps) makes
+// an Error. A value may not start with "--" (that is the next
 // option, so the value is missing);
 // "-" alone is a value. Never throws.
 CommandLine parse_command_line(const std::vector<std::string>& args);

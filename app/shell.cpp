@@ -184,6 +184,7 @@ struct Shell::Impl {
   bool drew = false;               // the last pass drew a picture
   bool redraw = true;              // the window asks for one (shown, uncovered, resized, refocused)
   double idle_until = 0;           // after a pass that drew nothing: when the next one is due
+  float undrawn_dt = 0;            // fixed steps: game time run since the last picture
   double last_input = -1e9;        // when the player last touched anything (pacer's clock)
   double last_drawn_at = 0;        // when the last picture was drawn (pacer's clock)
   std::uint64_t overlay_look = 0;  // the digest of the overlays last drawn
@@ -264,14 +265,15 @@ bool Shell::open() {
     return false;
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->gl);
-  SDL_GL_SetSwapInterval(options_.vsync && options_.max_fps != 0 ? 1 : 0);
+  const bool unpaced = options_.max_fps == 0 || options_.fixed_step;
+  SDL_GL_SetSwapInterval(options_.vsync && !unpaced ? 1 : 0);
 #ifdef __EMSCRIPTEN__
   // The page calls each frame before a repaint: the browser paces them, as a display whose
   // swap waits for its refresh would.
   impl_->pacer.set_display_waits();
 #else
   impl_->pacer.set_refresh_rate(refresh_rate(impl_->window));
-  impl_->pacer.set_max_fps(options_.max_fps);
+  impl_->pacer.set_max_fps(unpaced ? 0 : options_.max_fps);
 #endif
 
   impl_->renderer = std::make_unique<Renderer>(log);
@@ -607,15 +609,16 @@ double Shell::measure_frame_time() {
   last_counter_ = now;
   if (!(dt >= 0)) dt = 0;
   dt = std::min(dt, kMaxFrameTime);
-  if (game_frames_ == 0) dt = 1.0 / 60.0;  // the first frame has nothing to measure
+  // The first frame has nothing to measure.
+  if (game_frames_ == 0 || options_.fixed_step) dt = 1.0 / 60.0;
   return dt;
 }
 
 void Shell::wait_for_pass() {
 #ifndef __EMSCRIPTEN__
   // The browser calls each pass itself; here a pass that drew nothing leaves the next one to the
-  // next refresh, unless the player does something first.
-  if (impl_->drew) return;
+  // next refresh, unless the player does something first. Fixed steps do not wait for anything.
+  if (impl_->drew || options_.fixed_step) return;
   for (;;) {
     const double left = impl_->idle_until - impl_->clock.now();
     if (left <= 0) return;
@@ -652,9 +655,13 @@ bool Shell::step() {
     return !closing_;
   };
   steps.draw = [this](float dt) {
+    // Fixed steps leave frames undrawn between pictures: the next one catches up with the game
+    // time they ran (particles, the interface's own motion).
+    if (options_.fixed_step) dt = impl_->undrawn_dt += dt;
     if (!picture_needed(dt)) return;
     draw(dt);
     picture_drawn(dt);
+    impl_->undrawn_dt = 0;
     impl_->drew = true;
   };
   const PassResult pass = run_pass(world_, last_dt_, steps);
@@ -725,6 +732,10 @@ bool Shell::picture_needed(float dt) {
     m.motion.reset();
     return false;
   }
+  // Fixed steps run as fast as the frames go, which drawing every one would hold to the speed of
+  // drawing: a picture every few frames of game time shows the game as it runs.
+  if (options_.fixed_step)
+    return forced || overlays || (game_frames_ + 1) % kFixedStepFramesAPicture == 0;
   // A calm picture waits for its beat.
   return forced || m.pacer.draw_due();
 }
@@ -858,7 +869,13 @@ void Shell::draw(float dt) {
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
   gather_scene(world_, Viewport::kAspect, dt, impl_->scene);
-  impl_->particles.update(impl_->scene.emitters, dt);
+  // The simulation takes steps of at most kMaxFrameTime; fixed steps may hand it several frames'.
+  float left = dt;
+  do {
+    const float step = std::min(left, static_cast<float>(kMaxFrameTime));
+    impl_->particles.update(impl_->scene.emitters, step);
+    left -= step;
+  } while (left > 0);
   impl_->renderer->draw(impl_->scene, impl_->particles.sprites(), viewport_, impl_->drawable_w,
                         impl_->drawable_h);
   const auto* debug = world_.find_service<engine::DebugView>();
@@ -896,7 +913,10 @@ bool Shell::capture(const std::string& path, std::string& why) {
     why = "no window";
     return false;
   }
-  draw(0.0f);
+  // Fixed steps catch up with the frames since the last picture, so the shot shows the game as
+  // it stands; otherwise every frame was drawn already.
+  draw(impl_->undrawn_dt);
+  impl_->undrawn_dt = 0;
   // Drawn but not shown: the next pass shows the picture again.
   impl_->redraw = true;
   return write_screenshot(path, viewport_, impl_->drawable_h, why);

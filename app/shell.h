@@ -55,11 +55,20 @@ struct WindowOptions {
   // --max-fps: frames a second to pace to (app/frame_pacer.h); 0: unpaced; negative: the
   // display's refresh rate, wherever the swap does not wait for it.
   int max_fps = -1;
+  // --fixed-step: every game frame is 1/60 s of game time, whatever its pass took, and passes
+  // run back to back, as headless: none is held to the display's refresh or waits while the
+  // picture stands still, and a moving picture is drawn every kFixedStepFramesAPicture frames.
+  // For driver scripts whose checks are their expectations and pictures, not how the frames were
+  // timed.
+  bool fixed_step = false;
 };
 
 class Shell {
  public:
   static constexpr double kMaxFrameTime = 0.1;
+  // With fixed steps, a picture that moves is drawn every this many game frames (5 a second of
+  // game time); one the window or a screenshot asks for is drawn at once.
+  static constexpr int kFixedStepFramesAPicture = 12;
 
   // The world must outlive the shell.
   Shell(engine::World& world, WindowOptions options);
@@ -130,7 +139,7 @@ class Shell {
   std::uint64_t frames_drawn() const { return frames_drawn_; }
   std::uint64_t game_frames() const { return game_frames_; }
   // The frame time the last pass measured (the step its game frame ran with): at most
-  // kMaxFrameTime.
+  // kMaxFrameTime; with fixed_step, always 1/60 s.
   double last_dt() const { return last_dt_; }
   // Time the last pass spent in its game frame and drawing, in seconds (for the bench).
   double last_frame_seconds() const { return last_frame_seconds_; }

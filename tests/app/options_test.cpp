@@ -23,6 +23,7 @@ std::string describe(const app::Options& o) {
   if (o.frame_times) s += " frame-times=" + o.frame_times->string();
   if (o.max_fps) s += " max-fps=" + std::to_string(*o.max_fps);
   if (o.language) s += " language=" + *o.language;
+  if (o.fixed_step) s += " fixed-step";
   return s;
 }
 
@@ -98,6 +99,16 @@ TEST(Options, TakesEveryOptionAndRefusesWhatIsWrong) {
        Action::Error,
        "",
        "--max-fps paces the window; it cannot run with --headless or --autoplay"},
+      {{"--fixed-step", "--script", "a"}, Action::Run, " script=a fixed-step", ""},
+      // Headless frames are fixed steps already; a paced window is not stepped.
+      {{"--autoplay", "--fixed-step"},
+       Action::Error,
+       "",
+       "--fixed-step steps the window; it cannot run with --headless or --autoplay"},
+      {{"--fixed-step", "--max-fps=30"},
+       Action::Error,
+       "",
+       "--fixed-step runs the window's frames unpaced; it cannot run with --max-fps"},
       // --help and --version win over what follows them, not over what went before.
       {{"--help", "--bogus"}, Action::Help, "", ""},
       {{"-h"}, Action::Help, "", ""},

@@ -380,6 +380,31 @@ TEST(WindowChild, QuitsWhenTheGameAsks) {
   EXPECT_EQ(other.time().frame, 0u);
 }
 
+// A driver's fixed steps: every game frame 1/60 s of game time, however long its pass took (a
+// window's own frames follow the wall clock), and the picture as it stands in a screenshot.
+TEST(WindowChild, FixedStepsRunOneSixtiethOfASecondEach) {
+  CHILD_DIR_OR_SKIP(dir);
+  engine::World world;
+  world.register_scene(content::kRenderTestScene, content::build_render_test_scene);
+  ASSERT_NE(world.load_scene_now(content::kRenderTestScene), nullptr);
+  app::WindowOptions options;
+  options.audio_driver = "dummy";
+  options.fixed_step = true;
+  app::Shell shell(world, options);
+  ASSERT_TRUE(shell.open());
+  double game_time = 0;
+  for (int i = 0; i < 90; ++i) {
+    ASSERT_TRUE(shell.step());
+    ASSERT_EQ(shell.last_dt(), 1.0 / 60.0) << "pass " << i;
+    game_time += 1.0 / 60.0;
+  }
+  EXPECT_EQ(world.time().frame, 90u);
+  EXPECT_DOUBLE_EQ(world.time().unscaled_time, game_time);
+  std::string why;
+  ASSERT_TRUE(shell.capture((fs::path(dir) / "fixed.png").string(), why)) << why;
+  shell.close();
+}
+
 // ---- The tests
 
 // What a screenshot of the RenderTest scene at 1280x720 must show.
@@ -536,6 +561,15 @@ TEST(WindowTest, MouseTouchKeysPadAndFocusReachTheGame) {
     EXPECT_EQ(s.width, 1000);
     EXPECT_EQ(s.height, 563);
   }
+}
+
+TEST(WindowTest, FixedStepsRunAsHeadlessAndStillShoot) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs it)";
+  const ChildRun run = run_child("FixedStepsRunOneSixtiethOfASecondEach", "fixed_step");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const Shot s = load_png(run.dir / "fixed.png");
+  ASSERT_TRUE(s.loaded) << run.output;
+  expect_render_test_picture(s);
 }
 
 TEST(WindowTest, TheLoopEndsWhenTheGameOrTheDriverSays) {
