@@ -177,7 +177,7 @@ TEST_F(FrontEndScenes, TheBackKeyClosesWhatCoversTheScreenElseGoesBackOne) {
     world.service<engine::Input>().tap_key(engine::Key::Escape);
     frames(2);
   };
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   world.settings().set_int("TotalScore", 40);
   world.load_scene_now("MainMenu");
   ASSERT_TRUE(until_shown("mainmenuCanvas/playerButton", 6));

@@ -114,7 +114,7 @@ TEST_F(StartUp, TheBarStepsOnlyOnFramesThatAreMultiplesOfTheDelay) {
 }
 
 TEST_F(StartUp, AnAcceptedPolicyOpensTheGateAtOnceAndTheBarRunsOncePerProcess) {
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   open();
   EXPECT_FALSE(panel->active_self());
   frames(1);

@@ -42,7 +42,7 @@ class LocalAdsTest : public testing_support::WorldFixture {
   PauseProbe* probe = nullptr;
 
   void SetUp() override {
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
+    accept_privacy_policy();
     network.set_override(platform::Reachability::ViaLocalNetwork);
     ads = &world.service<platform::LocalAdNetwork>();
     ads->set_network(&network);

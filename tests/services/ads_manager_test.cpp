@@ -163,7 +163,7 @@ TEST_F(AdsManagerTest, NothingIsAskedOfTheSdkUntilThePolicyIsAcceptedThenItStart
   EXPECT_FALSE(world.log().contains("Check internet connection"));
   ads.set_ready(AdFormat::AppOpen, false);
 
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   std::size_t mark = world.log().size();
   frames(1);
   ads.fire_initialized();
@@ -177,7 +177,7 @@ TEST_F(AdsManagerTest, OfflineTheAnswerBringsTheOfflineLineAndNothingElse) {
   start(false);
   run_for(2);
   EXPECT_FALSE(world.log().contains("Check internet connection"));
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   frames(1);
   EXPECT_EQ(world.log().lines(), std::vector<std::string>{"Check internet connection"});
   EXPECT_THAT(ads.calls, testing::IsEmpty());
@@ -201,7 +201,7 @@ TEST_F(AdsManagerTest, AWithdrawnAnswerHidesTheBannerAndHoldsEveryRequestUntilIt
   background_and_return();
   EXPECT_EQ(ads.calls, std::vector<std::string>{"hide_banner banner-unit"});
 
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   ads.calls.clear();
   std::size_t mark = world.log().size();
   frames(1);

@@ -20,7 +20,7 @@ class AnalyticsEventsTest : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
     world.service<platform::PlatformServices>().analytics = &analytics;
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
+    accept_privacy_policy();
   }
   void TearDown() override { world.service<platform::PlatformServices>().analytics = nullptr; }
 
@@ -118,7 +118,7 @@ TEST_F(AnalyticsEventsTest, NothingIsSentOrKeptUntilThePolicyIsAccepted) {
     send_all();
     EXPECT_THAT(analytics.events(), IsEmpty());
   }
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   AnalyticsEvents::playbutton(world);
   EXPECT_THAT(analytics.events(), ElementsAre(AnalyticsEvent{"playbutton", {}}));
 }

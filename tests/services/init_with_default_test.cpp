@@ -22,7 +22,7 @@ class InitWithDefaultTest : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
     world.service<platform::PlatformServices>().analytics = &analytics;
-    world.settings().set_int("PrivacyPolicy", 1);  // a player who has accepted the policy
+    accept_privacy_policy();
   }
   void TearDown() override { world.service<platform::PlatformServices>().analytics = nullptr; }
 
@@ -78,7 +78,7 @@ TEST_F(InitWithDefaultTest, TheServiceWaitsForThePolicyAndStartsInTheFrameItIsAc
   EXPECT_EQ(analytics.initialize_calls(), 0);
   EXPECT_EQ(game_frames(), 125);
 
-  world.settings().set_int("PrivacyPolicy", 1);
+  accept_privacy_policy();
   frames(1);
   EXPECT_EQ(analytics.initialize_calls(), 1);
   frames(1);

@@ -9,22 +9,15 @@
 #include "platform/ads/fake_ads.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/progress_store.h"
 #include "services/ads_manager.h"
 #include "support/world_fixture.h"
 
 namespace testing_support {
 
-// Stores "PrivacyPolicy" 1. Until it is there the game asks nothing of the ad network and records
-// no analytics event.
-inline void accept_privacy_policy(engine::World& world) {
-  ProgressStore::write(world.settings(), kPrivacyPolicyKey, 1);
-}
-
 class AdNetworkFixture : public WorldFixture {
  protected:
   AdNetworkFixture() {
-    accept_privacy_policy(world);
+    accept_privacy_policy();
     set_online(true);
   }
   // As the bootstrap does: out of the services before the world goes, so its teardown (the ad

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/world.h"
+#include "progress/progress_store.h"
 
 namespace testing_support {
 
@@ -32,6 +33,9 @@ class WorldFixture : public ::testing::Test {
     const int n = static_cast<int>(seconds / dt + 0.5);
     frames(n, dt);
   }
+  // Stores "PrivacyPolicy" 1: a player who has accepted the policy. Until then the game asks
+  // nothing of the ad network and records no analytics event.
+  void accept_privacy_policy() { ProgressStore::write(world.settings(), kPrivacyPolicyKey, 1); }
   // A level's opening, from its first frame: the camera flight (4 s) and the 2 s after it, when
   // the start panel opens; a few frames more, so it has.
   void run_opening() { run_for(kOpening); }
