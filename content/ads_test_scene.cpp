@@ -8,8 +8,8 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "progress/process_state.h"
 #include "services/ads_manager.h"
+#include "services/services_process_state.h"
 
 namespace content {
 
@@ -21,7 +21,7 @@ class AdsTestPanel : public engine::Component {
   engine::Ref<engine::Text> rewards;
 
   void FreeCoins() {
-    AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get();
+    AdsManager* ads = ServicesProcessState::of(world()).AdsManager.instance.get();
     if (!ads) return;
     engine::Ref<AdsTestPanel> self(this);
     ads->ShowRewardedAd([self] {
@@ -64,7 +64,7 @@ void build_ads_test_scene(engine::Scene& scene) {
   engine::World& world = scene.world();
   auto on_ads = [&world](auto call) {
     return [&world, call] {
-      if (AdsManager* a = ProcessState::of(world).AdsManager.instance.get()) call(*a);
+      if (AdsManager* a = ServicesProcessState::of(world).AdsManager.instance.get()) call(*a);
     };
   };
   add_button(menu, "ShowRewardedAd", {0.36f, 0.36f, 0.28f, 0.08f}, "Free coins").add_listener([p] {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -746,15 +745,6 @@ Scene* World::find_loaded_scene(std::string_view name) const {
 
 void World::on_scene_loaded(Component& owner, std::function<void(Scene&, LoadMode)> handler) {
   scene_listeners_.push_back({Ref<Component>(owner), std::move(handler)});
-}
-
-// ---------------------------------------------------------------------------------------------
-// Process-wide values
-
-void World::wrong_process_record(const std::type_info& asked) const {
-  std::fprintf(stderr, "World: process record asked for as %s, but it is a %s\n", asked.name(),
-               process_record_type_->name());
-  std::abort();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,19 +182,19 @@ class World {
   }
 
   // ---- Process-wide values: the fields the game keeps for the whole run of the app (statics, in
-  // its design). One record of type T, made on first use and owned by this world, so a new World
-  // starts from the values of a fresh process. The game keeps every such field in one record
-  // (progress/process_state.h); asking for a second type is a broken invariant and aborts. The
-  // record outlives every scene, so hooks that run while the world tears down may still use it.
+  // its design). One record of each type T, made on first use and owned by this world, so a new
+  // World starts from the values of a fresh process. Each game layer keeps the fields of its own
+  // classes in a record of its own (progress/process_state.h, services/services_process_state.h,
+  // ...), so no layer names a class above it. The records outlive every scene and service, so
+  // hooks that run while the world tears down may still use them.
   template <class T>
   T& process_record() {
-    if (!process_record_) {
-      process_record_ = std::make_unique<ProcessRecordOf<T>>();
-      process_record_type_ = &typeid(T);
-    } else if (*process_record_type_ != typeid(T)) {
-      wrong_process_record(typeid(T));
-    }
-    return static_cast<ProcessRecordOf<T>&>(*process_record_).value;
+    for (auto& r : process_records_)
+      if (*r.type == typeid(T)) return static_cast<ProcessRecordOf<T>&>(*r.record).value;
+    auto owned = std::make_unique<ProcessRecordOf<T>>();
+    T& value = owned->value;
+    process_records_.push_back({&typeid(T), std::move(owned)});
+    return value;
   }
 
   // ---- Application-wide pieces.
@@ -269,11 +269,13 @@ class World {
   struct ProcessRecordOf : ProcessRecord {
     T value{};
   };
-  [[noreturn]] void wrong_process_record(const std::type_info& asked) const;
+  struct ProcessRecordSlot {
+    const std::type_info* type;
+    std::unique_ptr<ProcessRecord> record;
+  };
 
   // First, so they outlive the services and scenes below, whose teardown may still log or post.
-  std::unique_ptr<ProcessRecord> process_record_;
-  const std::type_info* process_record_type_ = nullptr;
+  std::vector<ProcessRecordSlot> process_records_;
   Log log_;
   std::unique_ptr<Settings> settings_;
   Random random_;

@@ -11,6 +11,7 @@
 #include "progress/process_state.h"
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
+#include "services/services_process_state.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ void gameplay::buyflycar() {
 
 void gameplay::FreeCoins() {
   inappvid() = true;
-  AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get();
+  AdsManager* ads = ServicesProcessState::of(world()).AdsManager.instance.get();
   if (!ads) return;
   // The ad manager keeps the callback for the rest of the run: once the shop is gone it pays
   // nothing.

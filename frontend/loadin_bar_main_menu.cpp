@@ -1,7 +1,7 @@
 #include "frontend/loadin_bar_main_menu.h"
 
 #include "engine/world.h"
-#include "progress/process_state.h"
+#include "frontend/frontend_process_state.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void loadinBarMainMenu::on_created() {
 }
 
 bool& loadinBarMainMenu::isShow() const {
-  return ProcessState::of(Component::world()).loadinBarMainMenu.isShow;
+  return FrontendProcessState::of(Component::world()).loadinBarMainMenu.isShow;
 }
 
 void loadinBarMainMenu::on_start() {

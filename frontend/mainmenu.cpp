@@ -3,11 +3,11 @@
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/world.h"
-#include "progress/process_state.h"
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
 #include "services/adsids.h"
 #include "services/analytics_events.h"
+#include "services/services_process_state.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void mainmenu::PlayClickSound() {
 }
 
 void mainmenu::FreeCoins() {
-  AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get();
+  AdsManager* ads = ServicesProcessState::of(world()).AdsManager.instance.get();
   if (!ads) return;
   // The video may pay after the menu is gone (a scene load meanwhile): then nothing is paid.
   engine::Ref<mainmenu> self(this);
@@ -70,7 +70,7 @@ void mainmenu::PlayLevel() {
 }
 
 void mainmenu::Exiitscreen() {
-  if (AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get())
+  if (AdsManager* ads = ServicesProcessState::of(world()).AdsManager.instance.get())
     ads->ShowInterstitial({});
   PlayClickSound();
   set_active(exitscreen, true);

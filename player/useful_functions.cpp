@@ -5,6 +5,7 @@
 #include "platform/pathmover/path_mover.h"
 #include "player/ikscript.h"
 #include "player/in_app_purchase_controller.h"
+#include "player/player_process_state.h"
 #include "progress/process_state.h"
 
 namespace {
@@ -24,7 +25,7 @@ engine::Animator* animator_of(engine::Object* o) {
 }  // namespace
 
 UsefulFunctions* UsefulFunctions::Instance(engine::World& world) {
-  engine::Ref<UsefulFunctions>& cached = ProcessState::of(world).UsefulFunctions._instance;
+  engine::Ref<UsefulFunctions>& cached = PlayerProcessState::of(world).UsefulFunctions._instance;
   if (!cached) cached = world.find_object_of_type<UsefulFunctions>();
   return cached.get();
 }

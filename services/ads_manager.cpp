@@ -9,9 +9,9 @@
 #include "platform/android/android_bridge.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "progress/progress_store.h"
 #include "services/app_open_manager.h"
+#include "services/services_process_state.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using platform::AdNotification;
 // ---- Lifecycle
 
 void AdsManager::on_created() {
-  auto& instance = ProcessState::of(world()).AdsManager.instance;
+  auto& instance = ServicesProcessState::of(world()).AdsManager.instance;
   if (instance) {
     world().destroy(object());
     return;
@@ -74,7 +74,7 @@ void AdsManager::StartAds() {
 }
 
 void AdsManager::on_destroy() {
-  auto& instance = ProcessState::of(world()).AdsManager.instance;
+  auto& instance = ServicesProcessState::of(world()).AdsManager.instance;
   if (instance == this) instance = nullptr;
   // Only an SDK that is still the world's is known to be alive.
   if (subscribed_sdk_ && subscribed_sdk_ == sdk())
@@ -111,7 +111,7 @@ void AdsManager::ResumeAds() {
 // ---- Platform look-ups
 
 bool& AdsManager::chk() const {
-  return ProcessState::of(world()).AdsManager.chk;
+  return ServicesProcessState::of(world()).AdsManager.chk;
 }
 
 platform::AdMediation* AdsManager::sdk() const {
@@ -416,7 +416,7 @@ void AdsManager::on_app_pause(bool paused) {
   }
   // Until an AppOpenManager has been created a resume writes nothing beyond the two lines above;
   // after that, app-open advertisements go on whatever scene is loaded.
-  if (paused || !ProcessState::of(world()).AppOpenManager.created || !accepted()) return;
+  if (paused || !ServicesProcessState::of(world()).AppOpenManager.created || !accepted()) return;
   log("ShowOpenAd");
   AppOpenManager::ShowAdIfReady(world());
 }

@@ -18,7 +18,7 @@
 //
 // Game code reaches the one live manager through the process state, and finds none in tests
 // and in scenes started without the main menu:
-//   if (AdsManager* ads = ProcessState::of(world()).AdsManager.instance.get())
+//   if (AdsManager* ads = ServicesProcessState::of(world()).AdsManager.instance.get())
 //     ads->ShowRewardedAd(...);
 // The SDK, the network and the Android bridge come from platform::PlatformServices, looked up
 // at each use: a missing one makes the operation do nothing (as being offline would, for the
@@ -67,7 +67,7 @@ class AdsManager : public engine::Component {
   int32_t interstitialRetryAttempt = 0;
   int32_t rewardedRetryAttempt = 0;
   int32_t rewardedInterstitialRetryAttempt = 0;
-  // Pause and resume events counted while chk (ProcessState's AdsManager.chk) is set.
+  // Pause and resume events counted while chk (ServicesProcessState's AdsManager.chk) is set.
   int32_t i = 0;
   // The notice waiting for the Android UI thread and the activity (bridge) that shows it.
   // Written on the main thread, read on the UI thread: both under toast_lock_.
@@ -114,8 +114,8 @@ class AdsManager : public engine::Component {
   void on_destroy() override;
 
  private:
-  // ProcessState's AdsManager.chk, set when one of our own advertisements is taking the app to
-  // the background (a full-screen one is shown, or one is clicked): while it is set, the next
+  // ServicesProcessState's AdsManager.chk, set when one of our own advertisements is taking the app
+  // to the background (a full-screen one is shown, or one is clicked): while it is set, the next
   // pause and the next resume are absorbed, with no app-open advertisement; the second clears it.
   bool& chk() const;
   platform::AdMediation* sdk() const;

@@ -3,8 +3,8 @@
 #include "engine/world.h"
 #include "platform/ads/ad_mediation.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "progress/progress_store.h"
+#include "services/services_process_state.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ platform::AdMediation* sdk_of(engine::World& world) {
 }  // namespace
 
 void AppOpenManager::on_created() {
-  auto& state = ProcessState::of(world()).AppOpenManager;
+  auto& state = ServicesProcessState::of(world()).AppOpenManager;
   state.Instance = this;
   state.created = true;
 }

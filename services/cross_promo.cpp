@@ -11,13 +11,13 @@
 #include "engine/world.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "services/adsids.h"
 #include "services/json_helper.h"
+#include "services/services_process_state.h"
 #include "services/store_links.h"
 
 void CrossPromo::on_created() {
-  auto& ins = ProcessState::of(world()).CrossPromo.ins;
+  auto& ins = ServicesProcessState::of(world()).CrossPromo.ins;
   if (ins) {
     world().destroy(object());
     return;
@@ -42,7 +42,7 @@ void CrossPromo::on_disable() {
 }
 
 void CrossPromo::on_destroy() {
-  auto& ins = ProcessState::of(world()).CrossPromo.ins;
+  auto& ins = ServicesProcessState::of(world()).CrossPromo.ins;
   if (ins == this) ins = nullptr;
 }
 

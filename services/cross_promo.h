@@ -16,7 +16,7 @@
 //   "Promotion feed: no game to promote (...)"; the list is kept, `isloaded` is true, and
 //   LoadGame gives nothing (instead of drawing forever).
 //
-// Reach the live one as ProcessState::of(world).CrossPromo.ins.
+// Reach the live one as ServicesProcessState::of(world).CrossPromo.ins.
 
 #include <optional>
 #include <string>

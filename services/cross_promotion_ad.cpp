@@ -9,8 +9,8 @@
 #include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/net/link_opener.h"
-#include "progress/process_state.h"
 #include "services/cross_promo.h"
+#include "services/services_process_state.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void CrossPromotionAd::on_created() {
 }
 
 void CrossPromotionAd::on_start() {
-  CrossPromo* feed = ProcessState::of(world()).CrossPromo.ins.get();
+  CrossPromo* feed = ServicesProcessState::of(world()).CrossPromo.ins.get();
   if (!feed || !feed->isloaded) return;
   currentGame = feed->LoadGame();
   // No game to promote: the feed has said so in the log once already.

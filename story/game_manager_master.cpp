@@ -8,6 +8,7 @@
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
 #include "services/analytics_events.h"
+#include "services/services_process_state.h"
 #include "story/cl_progress.h"
 #include "story/cutscene_manager.h"
 #include "story/level_manager.h"
@@ -21,7 +22,7 @@ void set_active(const engine::Ref<engine::Object>& o, bool active) {
 // The one surviving ad manager, or null (tests, or a house scene started on its own): every ad
 // step is then skipped.
 AdsManager* ads(engine::World& world) {
-  return ProcessState::of(world).AdsManager.instance.get();
+  return ServicesProcessState::of(world).AdsManager.instance.get();
 }
 
 void show_native(engine::World& world) {

@@ -1,9 +1,9 @@
 #include "story/rating_prompt.h"
 
-#include "progress/process_state.h"
+#include "story/story_process_state.h"
 
 void RatingPrompt::on_enable() {
-  auto& run = ProcessState::of(world()).RatingPrompt;
+  auto& run = StoryProcessState::of(world()).RatingPrompt;
   ++run.successes;
   if (run.offered || run.successes < after_successes || !rateus) return;
   run.offered = true;

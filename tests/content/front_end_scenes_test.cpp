@@ -25,7 +25,6 @@
 #include "frontend/loadin_bar_main_menu.h"
 #include "frontend/mainmenu.h"
 #include "frontend/privacy_policy.h"
-#include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "services/analy_iap.h"
 #include "services/app_open_manager.h"
@@ -34,6 +33,7 @@
 #include "services/cross_promotion_ad.h"
 #include "services/crosspromomanager.h"
 #include "services/init_with_default.h"
+#include "services/services_process_state.h"
 #include "services/sharetext.h"
 #include "story/game_manager_master.h"
 #include "support/world_fixture.h"
@@ -66,7 +66,7 @@ class FrontEndScenes : public testing_support::WorldFixture {
 TEST_F(FrontEndScenes, TheStartSceneCarriesTheGamesServices) {
   world.load_scene_now(world.build_list().front());
   frames(1);
-  const engine::Ref<AdsManager> ads(ProcessState::of(world).AdsManager.instance);
+  const engine::Ref<AdsManager> ads(ServicesProcessState::of(world).AdsManager.instance);
   ASSERT_TRUE(ads);
   EXPECT_NE(world.find_object_of_type<AppOpenManager>(), nullptr);
   EXPECT_NE(world.find_object_of_type<InitWithDefault>(), nullptr);
@@ -78,7 +78,7 @@ TEST_F(FrontEndScenes, TheStartSceneCarriesTheGamesServices) {
     world.load_scene(next);
     frames(2);
     ASSERT_TRUE(ads) << next;
-    EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), ads.get()) << next;
+    EXPECT_EQ(ServicesProcessState::of(world).AdsManager.instance.get(), ads.get()) << next;
     EXPECT_EQ(world.find_objects_of_type<AdsManager>().size(), 1u) << next;
   }
 }
@@ -225,7 +225,7 @@ TEST_F(FrontEndScenes, TheBackKeyClosesWhatCoversTheScreenElseGoesBackOne) {
 
 TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {
   world.load_scene_now("MainMenu");
-  const engine::Ref<CrossPromo> feed(ProcessState::of(world).CrossPromo.ins);
+  const engine::Ref<CrossPromo> feed(ServicesProcessState::of(world).CrossPromo.ins);
   ASSERT_TRUE(feed);
   EXPECT_EQ(feed->object().name(), "CrossPromo");
   EXPECT_EQ(feed->url, content::kDefaultFeedUrl);
@@ -265,14 +265,15 @@ TEST_F(FrontEndScenes, ThePromotionsSitOnTheMenuAndTheLevelSelection) {
   }
   // The feed survived the load; the level selection has none of its own.
   ASSERT_TRUE(feed);
-  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins.get(), feed.get());
+  EXPECT_EQ(ServicesProcessState::of(world).CrossPromo.ins.get(), feed.get());
 }
 
 TEST_F(FrontEndScenes, TheFeedAddressComesFromTheCommandLineWhenItNamesOne) {
   world.service<content::ContentOptions>().feed_url = "https://feeds.example.org/promo.json";
   world.load_scene_now("MainMenu");
-  ASSERT_NE(ProcessState::of(world).CrossPromo.ins.get(), nullptr);
-  EXPECT_EQ(ProcessState::of(world).CrossPromo.ins->url, "https://feeds.example.org/promo.json");
+  ASSERT_NE(ServicesProcessState::of(world).CrossPromo.ins.get(), nullptr);
+  EXPECT_EQ(ServicesProcessState::of(world).CrossPromo.ins->url,
+            "https://feeds.example.org/promo.json");
 }
 
 TEST_F(FrontEndScenes, TheLevelButtonsAreLevel1ToLevel17EachWithItsOwnIcon) {

@@ -9,10 +9,10 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "frontend/frontend_process_state.h"
 #include "frontend/loadin_bar_main_menu.h"
 #include "frontend/loadingscene.h"
 #include "frontend/privacy_policy.h"
-#include "progress/process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(StartUp, TheGateHoldsUntilAcceptedThenTheBarFillsAndTheMenuShows) {
   EXPECT_FALSE(backdrop->active_self());
   EXPECT_FALSE(menu->active_self());
   EXPECT_TRUE(bar->isStartLoading);
-  EXPECT_TRUE(ProcessState::of(world).loadinBarMainMenu.isShow);
+  EXPECT_TRUE(FrontendProcessState::of(world).loadinBarMainMenu.isShow);
 }
 
 // From a slider at 0 the bar takes 100 steps, one on each frame whose number is a multiple of the
@@ -91,7 +91,7 @@ TEST_F(StartUp, TheGateHoldsUntilAcceptedThenTheBarFillsAndTheMenuShows) {
 TEST_F(StartUp, TheBarStepsOnlyOnFramesThatAreMultiplesOfTheDelay) {
   for (int delay : {1, 3, 0}) {
     SCOPED_TRACE(delay);
-    ProcessState::of(world).loadinBarMainMenu.isShow = false;
+    FrontendProcessState::of(world).loadinBarMainMenu.isShow = false;
     world.settings().delete_all();
     open(delay);
     gate->AcceptPolicy();

@@ -10,9 +10,9 @@
 #include "platform/automation.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "services/app_open_manager.h"
+#include "services/services_process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -365,7 +365,7 @@ TEST_F(LocalAdsTest, TheAdManagerSeesItsOwnVideoAsItsOwnAndTheNextReturnAsARetur
     world.create_object("AppOpen").add_component<AppOpenManager>();
   });
   tick(1.2);  // started, initialised, everything loaded
-  AdsManager& m = *ProcessState::of(world).AdsManager.instance;
+  AdsManager& m = *ServicesProcessState::of(world).AdsManager.instance;
   ASSERT_TRUE(ads->is_rewarded_ready("r"));
   ASSERT_TRUE(ads->is_app_open_ready(AppOpenManager::AppOpenAdUnitId));
   EXPECT_TRUE(ads->banner_visible());
@@ -376,7 +376,7 @@ TEST_F(LocalAdsTest, TheAdManagerSeesItsOwnVideoAsItsOwnAndTheNextReturnAsARetur
   ads->close();
   tick(kFrame);
   EXPECT_EQ(paid, 1);
-  EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
+  EXPECT_FALSE(ServicesProcessState::of(world).AdsManager.chk);
   EXPECT_FALSE(world.log().contains("ShowOpenAd"));
   EXPECT_FALSE(ads->showing());
 

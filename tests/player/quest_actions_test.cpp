@@ -21,6 +21,7 @@
 #include "player/ikscript.h"
 #include "player/in_app_purchase_controller.h"
 #include "player/pet_controller.h"
+#include "player/player_process_state.h"
 #include "player/take_passenger.h"
 #include "player/useful_functions.h"
 #include "progress/process_state.h"
@@ -130,7 +131,7 @@ class QuestActions : public testing_support::WorldFixture {
 
 TEST_F(QuestActions, InstanceIsFoundOnFirstUseKeptAndFoundAgainWhenItsSceneIsGone) {
   EXPECT_EQ(UsefulFunctions::Instance(world), quests);
-  EXPECT_EQ(ProcessState::of(world).UsefulFunctions._instance.get(), quests);
+  EXPECT_EQ(PlayerProcessState::of(world).UsefulFunctions._instance.get(), quests);
   // A second one made later does not replace the cached one.
   engine::Object& other = world.create_object("Other");
   other.add_component<UsefulFunctions>();

@@ -20,6 +20,7 @@
 #include "player/ikscript.h"
 #include "player/in_app_purchase_controller.h"
 #include "player/player_movement.h"
+#include "player/player_process_state.h"
 #include "player/useful_functions.h"
 #include "progress/process_state.h"
 #include "story/level_manager.h"
@@ -367,7 +368,7 @@ TEST_F(QuestVolumes, WithNoHoldersThePoseStillGoesUpAndDownButNothingShows) {
 
 TEST_F(QuestVolumes, WithoutTheQuestUtilityAQuestVolumeStaysAndNothingHappens) {
   obj("m_GameManager").set_active(false);
-  ProcessState::of(world).UsefulFunctions._instance = nullptr;
+  PlayerProcessState::of(world).UsefulFunctions._instance = nullptr;
   enter_new("pickSnowMan", "Head_snow");
   EXPECT_NE(find("Head_snow"), nullptr);
   EXPECT_FLOAT_EQ(carry(), 0);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/frontend_process_state.h"
+#include "player/player_process_state.h"
 #include "progress/process_state.h"
+#include "services/services_process_state.h"
+#include "story/story_process_state.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -16,7 +20,7 @@ class LevelStateTest : public testing_support::WorldFixture {
 };
 
 TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
-  // What one run leaves behind...
+  // What one run leaves behind, in every layer's record...
   auto first = std::make_unique<engine::World>();
   ProcessState& used = ProcessState::of(*first);
   used.LevelState.MakelevelCleared();
@@ -26,15 +30,25 @@ TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
   used.LevelState.CurrentLevel = 9;
   used.LevelState.pointer = glm::vec3(1, 2, 3);
   used.gameplay.count = 2;
-  used.AdsManager.chk = true;
-  used.AppOpenManager.created = true;
-  used.RatingPrompt.successes = 4;
-  used.RatingPrompt.offered = true;
+  ServicesProcessState& used_services = ServicesProcessState::of(*first);
+  used_services.AdsManager.chk = true;
+  used_services.AppOpenManager.created = true;
+  StoryProcessState& used_story = StoryProcessState::of(*first);
+  used_story.RatingPrompt.successes = 4;
+  used_story.RatingPrompt.offered = true;
+  FrontendProcessState::of(*first).loadinBarMainMenu.isShow = true;
+  // Each layer's record is its own: writing one leaves the others as they were.
+  EXPECT_EQ(ProcessState::of(*first).gameplay.count, 2);
+  EXPECT_TRUE(ServicesProcessState::of(*first).AdsManager.chk);
+  EXPECT_EQ(StoryProcessState::of(*first).RatingPrompt.successes, 4);
+  EXPECT_FALSE(PlayerProcessState::of(*first).UsefulFunctions._instance);
   first.reset();
 
   // ...the next one never sees.
   engine::World next;
   const ProcessState& fresh = ProcessState::of(next);
+  const ServicesProcessState& fresh_services = ServicesProcessState::of(next);
+  const StoryProcessState& fresh_story = StoryProcessState::of(next);
   EXPECT_FALSE(fresh.LevelState.level);
   EXPECT_EQ(fresh.LevelState.failCounter, 0);
   EXPECT_TRUE(fresh.LevelState.needarrow);
@@ -43,12 +57,14 @@ TEST_F(LevelStateTest, ANewWorldStartsWithTheValuesOfAFreshProcess) {
   EXPECT_EQ(fresh.LevelState.CurrentLevel, 0);
   EXPECT_EQ(fresh.LevelState.pointer, glm::vec3(0.0f));
   EXPECT_EQ(fresh.gameplay.count, 0);
-  EXPECT_FALSE(fresh.AdsManager.chk);
-  EXPECT_FALSE(fresh.AdsManager.instance);
-  EXPECT_FALSE(fresh.AppOpenManager.Instance);
-  EXPECT_FALSE(fresh.AppOpenManager.created);
-  EXPECT_EQ(fresh.RatingPrompt.successes, 0);
-  EXPECT_FALSE(fresh.RatingPrompt.offered);
+  EXPECT_FALSE(fresh_services.AdsManager.chk);
+  EXPECT_FALSE(fresh_services.AdsManager.instance);
+  EXPECT_FALSE(fresh_services.AppOpenManager.Instance);
+  EXPECT_FALSE(fresh_services.AppOpenManager.created);
+  EXPECT_FALSE(fresh_services.CrossPromo.ins);
+  EXPECT_EQ(fresh_story.RatingPrompt.successes, 0);
+  EXPECT_FALSE(fresh_story.RatingPrompt.offered);
+  EXPECT_FALSE(FrontendProcessState::of(next).loadinBarMainMenu.isShow);
 }
 
 TEST_F(LevelStateTest, OperationsSetAndReportTheirFlags) {

@@ -18,8 +18,8 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "services/app_open_manager.h"
+#include "services/services_process_state.h"
 #include "support/ad_network_fixture.h"
 
 namespace {
@@ -65,7 +65,7 @@ class AdsManagerTest : public testing_support::AdNetworkFixture {
     frames(1);
     if (std::find(ads.calls.begin(), ads.calls.end(), "initialize") != ads.calls.end())
       ads.fire_initialized();
-    return *ProcessState::of(world).AdsManager.instance;
+    return *ServicesProcessState::of(world).AdsManager.instance;
   }
 
   // Scaled seconds until the next load request of `format`, at most `limit`.
@@ -338,7 +338,7 @@ TEST_F(AdsManagerTest, RewardedNotLoadedShowsTheNoticeOnlyOnAndroid) {
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(ads.loads(AdFormat::Rewarded), loads);
     EXPECT_EQ(ads.shows(AdFormat::Rewarded), 0);
-    EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
+    EXPECT_FALSE(ServicesProcessState::of(world).AdsManager.chk);
     const auto records = bridge->journal().notice_records();
     if (c.android) {
       ASSERT_EQ(records.size(), 1u);
@@ -362,7 +362,7 @@ TEST_F(AdsManagerTest, TheRewardCallbackRunsOnlyFromTheRewardNotification) {
   ads.set_ready(AdFormat::Rewarded, true);
   m.ShowRewardedAd([&] { paid.push_back("first"); });
   EXPECT_EQ(ads.shows(AdFormat::Rewarded), 1);
-  EXPECT_TRUE(ProcessState::of(world).AdsManager.chk);
+  EXPECT_TRUE(ServicesProcessState::of(world).AdsManager.chk);
   ads.fire(AdFormat::Rewarded, AdEvent::Displayed);
   ads.fire(AdFormat::Rewarded, AdEvent::Hidden);
   EXPECT_TRUE(paid.empty());
@@ -415,7 +415,7 @@ TEST_F(AdsManagerTest, InterstitialShowsOnlyWhenReadyAndRunsItsCallbackOnClose) 
   m.ShowInterstitial([&] { ++closed; });
   EXPECT_EQ(ads.shows(AdFormat::Interstitial), 0);
   EXPECT_EQ(ads.loads(AdFormat::Interstitial), 1);
-  EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
+  EXPECT_FALSE(ServicesProcessState::of(world).AdsManager.chk);
   EXPECT_TRUE(m.InGameAdCallBack);
 
   // Offline: the kept callback stays, nothing is shown.
@@ -429,7 +429,7 @@ TEST_F(AdsManagerTest, InterstitialShowsOnlyWhenReadyAndRunsItsCallbackOnClose) 
   // An empty callback: shown; on close nothing runs and the next one is asked for.
   m.ShowInterstitial({});
   EXPECT_EQ(ads.shows(AdFormat::Interstitial), 1);
-  EXPECT_TRUE(ProcessState::of(world).AdsManager.chk);
+  EXPECT_TRUE(ServicesProcessState::of(world).AdsManager.chk);
   ads.fire(AdFormat::Interstitial, AdEvent::Hidden);
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(ads.loads(AdFormat::Interstitial), 2);
@@ -547,14 +547,14 @@ TEST_F(AdsManagerTest, AnOwnAdvertisementAbsorbsExactlyTheNextPauseAndResume) {
     ads.set_ready(AdFormat::AppOpen, true);
     const int app_open_shows = ads.shows(AdFormat::AppOpen);
     c.cause(m);
-    ASSERT_TRUE(ProcessState::of(world).AdsManager.chk);
+    ASSERT_TRUE(ServicesProcessState::of(world).AdsManager.chk);
     std::size_t mark = world.log().size();
     world.send_app_pause(true);
     c.while_away();
     world.send_app_pause(false);
     EXPECT_EQ(log_since(mark),
               (std::vector<std::string>{"IN pause", "true", "IN pause", "true", "NoOpenad"}));
-    EXPECT_FALSE(ProcessState::of(world).AdsManager.chk);
+    EXPECT_FALSE(ServicesProcessState::of(world).AdsManager.chk);
     EXPECT_EQ(ads.shows(AdFormat::AppOpen), app_open_shows);
 
     // The next plain trip to the background shows the app-open advertisement.
@@ -595,7 +595,7 @@ TEST_F(AdsManagerTest, TheAppOpenAdvertisementOutlivesTheSceneOfItsManager) {
   world.load_scene_now("Level", [](engine::Scene&) {});
   frames(1);
   ASSERT_EQ(world.find("AppOpen"), nullptr);
-  EXPECT_FALSE(ProcessState::of(world).AppOpenManager.Instance);
+  EXPECT_FALSE(ServicesProcessState::of(world).AppOpenManager.Instance);
   ads.set_ready(AdFormat::AppOpen, true);
   std::size_t mark = world.log().size();
   background_and_return();
@@ -624,7 +624,7 @@ TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstCarriesOn) {
   });
   frames(1);
   ASSERT_TRUE(first);
-  EXPECT_EQ(ProcessState::of(world).AdsManager.instance.get(), first.get());
+  EXPECT_EQ(ServicesProcessState::of(world).AdsManager.instance.get(), first.get());
   EXPECT_EQ(world.find("AdsManager (copy)"), nullptr);
   EXPECT_NE(world.find("AdsManager"), nullptr);
   EXPECT_EQ(ads.calls.size(), calls);  // the copy started nothing

@@ -29,8 +29,8 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
-#include "progress/process_state.h"
 #include "services/cross_promotion_ad.h"
+#include "services/services_process_state.h"
 #include "support/loopback.h"
 #include "support/other_pictures.h"
 #include "support/world_fixture.h"
@@ -227,7 +227,7 @@ class FeedTest : public testing_support::WorldFixture {
     return false;
   }
 
-  CrossPromo* promo() { return ProcessState::of(world).CrossPromo.ins.get(); }
+  CrossPromo* promo() { return ServicesProcessState::of(world).CrossPromo.ins.get(); }
   CrossPromotionAd& icon(std::size_t i) {
     return *canvas_->find("icon" + std::to_string(i))->get_component<CrossPromotionAd>();
   }

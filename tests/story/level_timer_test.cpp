@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "story/house_fixture.h"
+#include "story/story_process_state.h"
 
 using story_testing::HouseFixture;
 
@@ -120,7 +121,7 @@ TEST_F(TimeLimit, TheRatingPanelOpensOverTheThirdSuccessOfARunOnly) {
     EXPECT_EQ(active("rateus"), round == 3);
     if (round == 3) gm().later();
   }
-  EXPECT_EQ(ProcessState::of(world).RatingPrompt.successes, 6);
+  EXPECT_EQ(StoryProcessState::of(world).RatingPrompt.successes, 6);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
 #include "services/adsids.h"
+#include "services/services_process_state.h"
 #include "story/cl_progress.h"
 #include "story/game_manager_master.h"
 #include "story/level_timer.h"
@@ -293,7 +294,7 @@ void build_failures(engine::Object& canvas, GameManagerMaster& gm) {
                                      "Watch video", kWarm, "play");
   watch.add_listener(call(gm, &GameManagerMaster::PlayClickSound));
   watch.add_listener([bridge, gm_ref, &world] {
-    AdsManager* ads = ProcessState::of(world).AdsManager.instance.get();
+    AdsManager* ads = ServicesProcessState::of(world).AdsManager.instance.get();
     if (!ads || !bridge) return;
     ads->ShowRewardedAd([bridge, &world] {
       // Paid after the house is gone: nothing to skip, and the scene there now keeps its time.
