@@ -108,111 +108,136 @@ bool AdaptiveQuality::add_frame(double seconds) {
     --settling_;
     return false;
   }
+  const FrameRead f = read_frame(seconds);
+  // The rules in turn; the first to change the rung ends the frame.
+  switch (judge_smaller_picture(f)) {
+    case Verdict::kMoved:
+      return true;
+    case Verdict::kMeasuring:
+      return false;
+    case Verdict::kGoOn:
+      break;
+  }
+  return end_failed_trial(f) || step_down_on_slow_frames(f) || step_up_on_room(f);
+}
+
+AdaptiveQuality::FrameRead AdaptiveQuality::read_frame(double seconds) {
   recent_.push_back(seconds);
   if (recent_.size() > static_cast<std::size_t>(kRoomFrames))
     recent_.erase(recent_.begin(), recent_.end() - kRoomFrames);
 
+  FrameRead f;
+  f.seconds = seconds;
   // A display that holds frames to its refresh shows no room below it: most frames then sit
   // right at the budget, and only a missed refresh (twice the budget) is slow. Judged over the
   // last second or so, whatever the rung, so a run of missed refreshes does not hide it.
   const bool held = seconds > kBudget * (1 - kVsyncBand) && seconds < kBudget * (1 + kVsyncBand);
   held_share_ += ((held ? 1.0 : 0.0) - held_share_) / 60.0;
-  const bool vsync = held_share_ > 0.5;
+  f.vsync = held_share_ > 0.5;
   // A little over the budget is not slow yet: a display's refresh wanders by a fraction of a
   // millisecond.
-  const double slow_above = kBudget * (vsync ? 1.5 : 1.04);
+  f.slow_above = kBudget * (f.vsync ? 1.5 : 1.04);
 
-  slow_in_a_row_ = seconds > slow_above ? slow_in_a_row_ + 1 : 0;
-  const int window = std::min(kWindow, static_cast<int>(recent_.size()));
-  const auto slow = std::count_if(recent_.end() - window, recent_.end(),
-                                  [&](double s) { return s > slow_above; });
+  slow_in_a_row_ = seconds > f.slow_above ? slow_in_a_row_ + 1 : 0;
+  f.window = std::min(kWindow, static_cast<int>(recent_.size()));
+  f.slow_in_window = static_cast<int>(std::count_if(recent_.end() - f.window, recent_.end(),
+                                                    [&](double s) { return s > f.slow_above; }));
+  return f;
+}
+
+AdaptiveQuality::Verdict AdaptiveQuality::judge_smaller_picture(const FrameRead& f) {
   // A smaller picture must be cheaper to be worth it (it costs its stretching, which a software
   // rasteriser may not win back): once it has run a while and is not, it is the floor's turn to
   // move up, and the ladder goes back. A cheaper preset always is cheaper: one that looks no
   // faster was stepped to on frames that had not shown what the better one costs. Frames held
   // to whole refreshes (a browser's page held to 30 frames a second) hide what they cost, so
   // they prove nothing either way.
-  if (came_down_ && !vsync && level().scale < 0.999f &&
-      !std::all_of(recent_.begin(), recent_.end(), [](double f) { return held_to_refresh(f); })) {
-    if (static_cast<int>(recent_.size()) < kMeasureFrames) return false;  // still measuring it
-    const double cost = median(recent_);
-    const auto r = static_cast<std::size_t>(rung_);
-    const double above = rung_ > 0 ? cost_[r - 1] : 0;
-    if (above > 0 && cost >= above * 0.95) {
-      cost_[r] = cost;
-      cost_frame_[r] = frame_;
-      floor_ = rung_ - 1;
-      move_to(floor_, "the cheaper rung was no faster");
-      return true;
-    }
-    // Clearly cheaper, or nothing to compare with: judged like any other from now on.
-    if (above <= 0 || cost < above * 0.9 || static_cast<int>(recent_.size()) >= kWindow)
-      came_down_ = false;
-    else
-      return false;
-  }
-  const int last = floor_;
-  // A better rung tried on a guess that does not hold steps back at once, before it has cost
-  // a run of slow frames.
-  if (on_trial_ > 0) {
-    --on_trial_;
-    // Judged as a player counts: without a display holding frames to its refresh (whose wander
-    // the rules above allow for), anything over the budget.
-    const bool missed = seconds > (vsync ? slow_above : kBudget);
-    trial_slow_ += missed ? 1 : 0;
-    trial_in_a_row_ = missed ? trial_in_a_row_ + 1 : 0;
-    if ((trial_in_a_row_ >= kTrialSlowInARow || trial_slow_ >= kTrialSlow) && rung_ < last) {
-      const auto r = static_cast<std::size_t>(rung_);
-      cost_[r] = median(recent_);
-      cost_frame_[r] = frame_;
-      strikes_[r] = std::min(strikes_[r] + 1, 6);
-      move_to(rung_ + 1, "the better rung ran slow");
-      return true;
-    }
-  }
-  if ((slow >= kSlowInWindow || slow_in_a_row_ >= kSlowInWindow / 2) && rung_ < last) {
-    const std::vector<double> tail(recent_.end() - window, recent_.end());
-    const double cost = median(tail);
-    const auto r = static_cast<std::size_t>(rung_);
+  if (!came_down_ || f.vsync || level().scale >= 0.999f ||
+      std::all_of(recent_.begin(), recent_.end(), [](double f) { return held_to_refresh(f); }))
+    return Verdict::kGoOn;
+  if (static_cast<int>(recent_.size()) < kMeasureFrames) return Verdict::kMeasuring;
+  const double cost = median(recent_);
+  const auto r = static_cast<std::size_t>(rung_);
+  const double above = rung_ > 0 ? cost_[r - 1] : 0;
+  if (above > 0 && cost >= above * 0.95) {
     cost_[r] = cost;
     cost_frame_[r] = frame_;
-    strikes_[r] = std::min(strikes_[r] + 1, 6);
-    // Jump straight to the best full-size rung that should fit, by what this one costs; smaller
-    // pictures are tried one at a time (each must prove cheaper, see above). A display that
-    // holds frames to its refresh hides the cost, so then one rung at a time.
-    const auto& rungs = ladder();
-    int target = rung_ + 1;
-    while (!vsync && target < last && rungs[static_cast<std::size_t>(target + 1)].scale > 0.999f &&
-           cost * kRelativeCost[target] / kRelativeCost[rung_] > kBudget * 0.85)
-      ++target;
-    move_to(target, "frames ran slow");
-    came_down_ = true;
-    return true;
+    floor_ = rung_ - 1;
+    move_to(floor_, "the cheaper rung was no faster");
+    return Verdict::kMoved;
   }
+  // Clearly cheaper, or nothing to compare with: judged like any other from now on.
+  if (above <= 0 || cost < above * 0.9 || static_cast<int>(recent_.size()) >= kWindow) {
+    came_down_ = false;
+    return Verdict::kGoOn;
+  }
+  return Verdict::kMeasuring;
+}
 
-  if (rung_ > top_rung() && recent_.size() >= static_cast<std::size_t>(kRoomFrames)) {
-    const int target = rung_ - 1;
-    const auto t = static_cast<std::size_t>(target);
-    const double measured = cost_[t];
-    const bool remembered =
-        measured > 0 && frame_ - cost_frame_[t] < (kCostMemoryFrames << strikes_[t]);
-    bool room = false;
-    if (remembered) {
-      room = measured < kBudget * 0.85;
-    } else if (vsync) {
-      // Every frame made its refresh for two seconds: try the better rung (a miss steps back).
-      room = percentile95(recent_) <= kBudget * (1 + kVsyncBand);
-    } else {
-      room = percentile95(recent_) * kRelativeCost[target] / kRelativeCost[rung_] < kBudget * 0.8;
-    }
-    if (room) {
-      move_to(target, "frames had room");
-      on_trial_ = kTrialFrames;
-      trial_slow_ = trial_in_a_row_ = 0;
-      return true;
-    }
+bool AdaptiveQuality::end_failed_trial(const FrameRead& f) {
+  // A better rung tried on a guess that does not hold steps back at once, before it has cost
+  // a run of slow frames.
+  if (on_trial_ <= 0) return false;
+  --on_trial_;
+  // Judged as a player counts: without a display holding frames to its refresh (whose wander
+  // the rules above allow for), anything over the budget.
+  const bool missed = f.seconds > (f.vsync ? f.slow_above : kBudget);
+  trial_slow_ += missed ? 1 : 0;
+  trial_in_a_row_ = missed ? trial_in_a_row_ + 1 : 0;
+  if ((trial_in_a_row_ < kTrialSlowInARow && trial_slow_ < kTrialSlow) || rung_ >= floor_)
+    return false;
+  const auto r = static_cast<std::size_t>(rung_);
+  cost_[r] = median(recent_);
+  cost_frame_[r] = frame_;
+  strikes_[r] = std::min(strikes_[r] + 1, 6);
+  move_to(rung_ + 1, "the better rung ran slow");
+  return true;
+}
+
+bool AdaptiveQuality::step_down_on_slow_frames(const FrameRead& f) {
+  const int last = floor_;
+  if ((f.slow_in_window < kSlowInWindow && slow_in_a_row_ < kSlowInWindow / 2) || rung_ >= last)
+    return false;
+  const std::vector<double> tail(recent_.end() - f.window, recent_.end());
+  const double cost = median(tail);
+  const auto r = static_cast<std::size_t>(rung_);
+  cost_[r] = cost;
+  cost_frame_[r] = frame_;
+  strikes_[r] = std::min(strikes_[r] + 1, 6);
+  // Jump straight to the best full-size rung that should fit, by what this one costs; smaller
+  // pictures are tried one at a time (each must prove cheaper, see judge_smaller_picture). A
+  // display that holds frames to its refresh hides the cost, so then one rung at a time.
+  const auto& rungs = ladder();
+  int target = rung_ + 1;
+  while (!f.vsync && target < last && rungs[static_cast<std::size_t>(target + 1)].scale > 0.999f &&
+         cost * kRelativeCost[target] / kRelativeCost[rung_] > kBudget * 0.85)
+    ++target;
+  move_to(target, "frames ran slow");
+  came_down_ = true;
+  return true;
+}
+
+bool AdaptiveQuality::step_up_on_room(const FrameRead& f) {
+  if (rung_ <= top_rung() || recent_.size() < static_cast<std::size_t>(kRoomFrames)) return false;
+  const int target = rung_ - 1;
+  const auto t = static_cast<std::size_t>(target);
+  const double measured = cost_[t];
+  const bool remembered =
+      measured > 0 && frame_ - cost_frame_[t] < (kCostMemoryFrames << strikes_[t]);
+  bool room = false;
+  if (remembered) {
+    room = measured < kBudget * 0.85;
+  } else if (f.vsync) {
+    // Every frame made its refresh for two seconds: try the better rung (a miss steps back).
+    room = percentile95(recent_) <= kBudget * (1 + kVsyncBand);
+  } else {
+    room = percentile95(recent_) * kRelativeCost[target] / kRelativeCost[rung_] < kBudget * 0.8;
   }
-  return false;
+  if (!room) return false;
+  move_to(target, "frames had room");
+  on_trial_ = kTrialFrames;
+  trial_slow_ = trial_in_a_row_ = 0;
+  return true;
 }
 
 std::string AdaptiveQuality::describe() const {

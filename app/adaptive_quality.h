@@ -50,8 +50,29 @@ class AdaptiveQuality {
   const std::string& reason() const { return reason_; }
 
  private:
+  // What one frame says, read once for the rules below.
+  struct FrameRead {
+    double seconds = 0;
+    bool vsync = false;      // the display seems to hold frames to its refresh
+    double slow_above = 0;   // a frame longer than this is slow
+    int window = 0;          // the recent frames looked at for a step down
+    int slow_in_window = 0;  // and how many of them were slow
+  };
+  enum class Verdict { kGoOn, kMeasuring, kMoved };
+
   int top_rung() const;
   void move_to(int rung, const char* why);
+  // Keeps the frame among the recent ones and reads it.
+  FrameRead read_frame(double seconds);
+  // The rules, in the order add_frame asks them; each true (or kMoved) when it changed the rung.
+  // A smaller picture stepped down to must prove cheaper than the rung above it.
+  Verdict judge_smaller_picture(const FrameRead& f);
+  // A better rung on trial steps back after a few slow frames.
+  bool end_failed_trial(const FrameRead& f);
+  // Slow frames step down, to the best rung that should fit.
+  bool step_down_on_slow_frames(const FrameRead& f);
+  // Steady room steps up one rung, on trial.
+  bool step_up_on_room(const FrameRead& f);
 
   int rung_ = 0;
   int selected_ = 2;
