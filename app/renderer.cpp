@@ -713,6 +713,25 @@ void Renderer::release_shadow_maps() {
 void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, const Viewport& vp,
                     int drawable_width, int drawable_height) {
   stats_ = {};
+  clear_letterbox(vp, drawable_width, drawable_height);
+  if (!ready_) return;
+  const QualityPreset q = quality_preset(quality_);
+  const ShadowSet* shadows = draw_shadow_maps(scene, q);
+  const ViewTarget target = begin_view(vp, drawable_height);
+  const bool sky = clear_view(scene);
+  if (scene.has_camera) {
+    // Opaque meshes first, front to back, so the sky only shades the pixels left over.
+    draw_meshes(scene, shadows, q, false);
+    if (!shadows) draw_blob_shadows(scene);
+    if (sky) draw_sky(scene);
+    draw_meshes(scene, shadows, q, true);
+    draw_sprites(scene, sprites);
+  }
+  end_view(target, vp, drawable_width, drawable_height);
+  log_first_gl_error();
+}
+
+void Renderer::clear_letterbox(const Viewport& vp, int drawable_width, int drawable_height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawable_width, drawable_height);
@@ -723,56 +742,62 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (!ready_) return;
+}
 
-  const QualityPreset q = quality_preset(quality_);
-  const ShadowSet* shadows = nullptr;
-  if (scene.has_camera && scene.sun.shadows && q.shadow_map_size > 0 && shadow_size_ >= 0) {
-    const int want = std::clamp(q.cascades, 1, kMaxCascades);
-    ensure_shadow_maps(q.shadow_map_size, want);
-    // This frame's maps are drawn into one set while the other, drawn last frame, is read: the
-    // software rasteriser then draws the maps alongside the view instead of making the view
-    // wait for them. Shadows lag the scene by one frame, which does not show. Each set is made
-    // when first drawn into.
-    ShadowSet& out = shadow_sets_[shadow_write_];
-    if (make_shadow_set(out)) {
-      float lowest = INFINITY, highest = -INFINITY;
-      for (const DrawItem& item : scene.items) {
-        const float y = item.model[3].y, h = half_height(item);
-        lowest = std::min(lowest, y - h);
-        highest = std::max(highest, y + h);
-      }
-      const float aspect = Viewport::kAspect;
-      const float split = want > 1 ? q.split : q.shadow_distance;
-      out.frames[0] = fit_shadow(scene.camera, aspect, scene.sun.direction, 0.0f, split,
-                                 q.shadow_map_size, lowest, highest);
-      if (want > 1)
-        out.frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split,
-                                   q.shadow_distance, q.shadow_map_size, lowest, highest);
-      for (int i = 0; i < want; ++i) draw_shadow_pass(scene, out, i, shadow_size_);
-      out.drawn = true;
-      const ShadowSet& last = shadow_sets_[1 - shadow_write_];
-      shadows = last.drawn ? &last : &out;
-      shadow_write_ = 1 - shadow_write_;
-    }
+const Renderer::ShadowSet* Renderer::draw_shadow_maps(const SceneView& scene,
+                                                      const QualityPreset& q) {
+  if (!scene.has_camera || !scene.sun.shadows || q.shadow_map_size <= 0 || shadow_size_ < 0)
+    return nullptr;
+  const int want = std::clamp(q.cascades, 1, kMaxCascades);
+  ensure_shadow_maps(q.shadow_map_size, want);
+  // This frame's maps are drawn into one set while the other, drawn last frame, is read: the
+  // software rasteriser then draws the maps alongside the view instead of making the view
+  // wait for them. Shadows lag the scene by one frame, which does not show. Each set is made
+  // when first drawn into.
+  ShadowSet& out = shadow_sets_[shadow_write_];
+  if (!make_shadow_set(out)) return nullptr;
+  float lowest = INFINITY, highest = -INFINITY;
+  for (const DrawItem& item : scene.items) {
+    const float y = item.model[3].y, h = half_height(item);
+    lowest = std::min(lowest, y - h);
+    highest = std::max(highest, y + h);
   }
+  const float aspect = Viewport::kAspect;
+  const float split = want > 1 ? q.split : q.shadow_distance;
+  out.frames[0] = fit_shadow(scene.camera, aspect, scene.sun.direction, 0.0f, split,
+                             q.shadow_map_size, lowest, highest);
+  if (want > 1)
+    out.frames[1] = fit_shadow(scene.camera, aspect, scene.sun.direction, split, q.shadow_distance,
+                               q.shadow_map_size, lowest, highest);
+  for (int i = 0; i < want; ++i) draw_shadow_pass(scene, out, i, shadow_size_);
+  out.drawn = true;
+  const ShadowSet& last = shadow_sets_[1 - shadow_write_];
+  shadow_write_ = 1 - shadow_write_;
+  return last.drawn ? &last : &out;
+}
 
+Renderer::ViewTarget Renderer::begin_view(const Viewport& vp, int drawable_height) {
+  ViewTarget t;
   // GL counts rows from the bottom.
-  const int gl_y = drawable_height - (vp.y + vp.height);
+  t.gl_y = drawable_height - (vp.y + vp.height);
   // Below full scale the view is drawn into a smaller picture of its own, stretched over the
   // game area at the end; the widgets are drawn at full size after that.
-  const int scaled_w = std::max(1, static_cast<int>(std::lround(vp.width * render_scale_)));
-  const int scaled_h = std::max(1, static_cast<int>(std::lround(vp.height * render_scale_)));
-  const bool scaled = render_scale_ < 0.999f && ensure_scaled_target(scaled_w, scaled_h);
-  if (scaled) {
+  t.width = std::max(1, static_cast<int>(std::lround(vp.width * render_scale_)));
+  t.height = std::max(1, static_cast<int>(std::lround(vp.height * render_scale_)));
+  t.scaled = render_scale_ < 0.999f && ensure_scaled_target(t.width, t.height);
+  if (t.scaled) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo_);
-    glViewport(0, 0, scaled_w, scaled_h);
+    glViewport(0, 0, t.width, t.height);
     glDisable(GL_SCISSOR_TEST);
   } else {
-    glViewport(vp.x, gl_y, vp.width, vp.height);
+    glViewport(vp.x, t.gl_y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, gl_y, vp.width, vp.height);
+    glScissor(vp.x, t.gl_y, vp.width, vp.height);
   }
+  return t;
+}
+
+bool Renderer::clear_view(const SceneView& scene) {
   engine::Color clear =
       scene.has_camera ? scene.camera.clear : engine::Color{0.62f, 0.80f, 0.95f, 1};
   // A camera that looks down far enough sees no sky, only ground: the sky's pass over every
@@ -800,18 +825,15 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   }
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (scene.has_camera) {
-    // Opaque meshes first, front to back, so the sky only shades the pixels left over.
-    draw_meshes(scene, shadows, q, false);
-    if (!shadows) draw_blob_shadows(scene);
-    if (sky) draw_sky(scene);
-    draw_meshes(scene, shadows, q, true);
-    draw_sprites(scene, sprites);
-  }
-  if (scaled) {
+  return sky;
+}
+
+void Renderer::end_view(const ViewTarget& t, const Viewport& vp, int drawable_width,
+                        int drawable_height) {
+  if (t.scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scaled_w, scaled_h, vp.x, gl_y, vp.x + vp.width, gl_y + vp.height,
+    glBlitFramebuffer(0, 0, t.width, t.height, vp.x, t.gl_y, vp.x + vp.width, t.gl_y + vp.height,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable_width, drawable_height);
@@ -819,6 +841,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<Sprite>& sprites, 
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void Renderer::log_first_gl_error() {
   // A call outside the shared GL subset shows up here first; once is enough to go and look.
   if (const GLenum error = glGetError(); error != GL_NO_ERROR && !gl_error_logged_) {
     char hex[16];
@@ -901,10 +926,36 @@ void Renderer::draw_sky(const SceneView& scene) {
 
 void Renderer::draw_meshes(const SceneView& scene, const ShadowSet* shadows, const QualityPreset& q,
                            bool see_through_pass) {
-  const int cascades = shadows ? shadow_count_ : 0;
+  order_for_pass(scene, see_through_pass);
+  if (order_.empty()) return;
+  const GLuint p = lit_program(shadows ? shadow_count_ : 0, q.pcf_taps);
+  if (!p) return;
+  glUseProgram(p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // The view is mirrored in x (see camera_view_matrix): outside faces arrive clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  set_lighting(p, scene, shadows, q);
+  if (see_through_pass) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  draw_instanced(scene, order_);
+  if (see_through_pass) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::order_for_pass(const SceneView& scene, bool see_through_pass) {
   const CameraView& cam = scene.camera;
-  const glm::mat4 vp = cam.projection * cam.view;
-  const Frustum frustum(vp);
+  const Frustum frustum(cam.projection * cam.view);
   // Opaque ones front to back (the software rasteriser skips hidden pixels early); see-through
   // ones back to front, blended, in a pass of their own after the sky. What lies wholly outside
   // the view is not drawn at all.
@@ -928,38 +979,32 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowSet* shadows, con
   if (see_through_pass) {
     std::sort(order_.begin(), order_.end(),
               [&](int a, int b) { return depth_keys_[a] > depth_keys_[b]; });
-  } else {
-    // One draw per mesh: the meshes in the order of their nearest item, each one's items front
-    // to back.
-    std::map<std::pair<int, int>, float> nearest;
-    for (int i : order_) {
-      const auto k = mesh_key(scene.items[static_cast<std::size_t>(i)]);
-      auto [it, fresh] = nearest.emplace(k, depth_keys_[i]);
-      if (!fresh) it->second = std::min(it->second, depth_keys_[i]);
-    }
-    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
-      const auto ka = mesh_key(scene.items[static_cast<std::size_t>(a)]);
-      const auto kb = mesh_key(scene.items[static_cast<std::size_t>(b)]);
-      if (ka != kb) {
-        const float na = nearest[ka], nb = nearest[kb];
-        return na != nb ? na < nb : ka < kb;
-      }
-      return depth_keys_[a] < depth_keys_[b];
-    });
+    return;
   }
+  // One draw per mesh: the meshes in the order of their nearest item, each one's items front
+  // to back.
+  std::map<std::pair<int, int>, float> nearest;
+  for (int i : order_) {
+    const auto k = mesh_key(scene.items[static_cast<std::size_t>(i)]);
+    auto [it, fresh] = nearest.emplace(k, depth_keys_[i]);
+    if (!fresh) it->second = std::min(it->second, depth_keys_[i]);
+  }
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    const auto ka = mesh_key(scene.items[static_cast<std::size_t>(a)]);
+    const auto kb = mesh_key(scene.items[static_cast<std::size_t>(b)]);
+    if (ka != kb) {
+      const float na = nearest[ka], nb = nearest[kb];
+      return na != nb ? na < nb : ka < kb;
+    }
+    return depth_keys_[a] < depth_keys_[b];
+  });
+}
 
-  const GLuint p = lit_program(cascades, q.pcf_taps);
-  if (!p) return;
-  glUseProgram(p);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  // The view is mirrored in x (see camera_view_matrix): outside faces arrive clockwise.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-
-  set_mat4(p, "u_view_projection", vp);
+void Renderer::set_lighting(GLuint p, const SceneView& scene, const ShadowSet* shadows,
+                            const QualityPreset& q) {
+  const int cascades = shadows ? shadow_count_ : 0;
+  const CameraView& cam = scene.camera;
+  set_mat4(p, "u_view_projection", cam.projection * cam.view);
   // Map clip space to texture space for the shadow lookups.
   const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                          glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
@@ -988,19 +1033,6 @@ void Renderer::draw_meshes(const SceneView& scene, const ShadowSet* shadows, con
   const float fog_end = std::max(10.0f, std::min(cam.far_plane, 120.0f));
   glUniform2f(loc(p, "u_fog_range"), fog_end * 0.2f, fog_end);
   set_vec3(p, "u_eye", cam.position);
-
-  if (see_through_pass) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-  }
-  draw_instanced(scene, order_);
-  if (see_through_pass) {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-  }
-  glFrontFace(GL_CCW);
-  glDisable(GL_CULL_FACE);
 }
 
 void Renderer::draw_blob_shadows(const SceneView& scene) {

@@ -126,11 +126,35 @@ class Renderer {
   void release_scaled_target();
   // Comparison sampling of the bound depth-array texture, with this filter.
   void set_shadow_sampling(GLint filter);
+  // Where the 3D view is drawn this frame: the window's game area, or the smaller picture.
+  struct ViewTarget {
+    int gl_y = 0;               // the game area's bottom row in GL's count
+    int width = 0, height = 0;  // the smaller picture's size
+    bool scaled = false;        // drawn into the smaller picture
+  };
+
+  // The passes of draw(), in order.
+  void clear_letterbox(const Viewport& vp, int drawable_width, int drawable_height);
+  // This frame's shadow maps; returns the set to read (null: no shadow maps).
+  const ShadowSet* draw_shadow_maps(const SceneView& scene, const QualityPreset& q);
+  ViewTarget begin_view(const Viewport& vp, int drawable_height);
+  // Clears the view to the sky's colour; whether the sky is to be drawn over it.
+  bool clear_view(const SceneView& scene);
+  // Stretches a smaller picture over the game area and leaves the GL as it was found.
+  void end_view(const ViewTarget& target, const Viewport& vp, int drawable_width,
+                int drawable_height);
+  void log_first_gl_error();
+
   void draw_shadow_pass(const SceneView& scene, const ShadowSet& set, int index, int size);
   void draw_sky(const SceneView& scene);
   // Shadows from `shadows` (null: none).
   void draw_meshes(const SceneView& scene, const ShadowSet* shadows, const QualityPreset& q,
                    bool see_through_pass);
+  // The items of one mesh pass into order_: those in view, sorted for it.
+  void order_for_pass(const SceneView& scene, bool see_through_pass);
+  // The lit program's camera, sun, shadow-map and fog uniforms.
+  void set_lighting(GLuint program, const SceneView& scene, const ShadowSet* shadows,
+                    const QualityPreset& q);
   void draw_sprites(const SceneView& scene, const std::vector<Sprite>& sprites);
   // Without shadow maps: a soft round shadow at the feet of each of the scene's blob_shadows.
   void draw_blob_shadows(const SceneView& scene);
