@@ -138,12 +138,12 @@ void Autoplayer::tap_key(engine::Key key) {
 
 namespace {
 
-// Where a finger lands on `button`: the middle of where it reaches it, in the ad network's screen
-// units (the game area is the network's screen).
-glm::vec2 finger_on(const engine::Button& button) {
-  const engine::UiRect& r = button.hit_rect();
-  return {(r.x + r.w * 0.5f) * platform::LocalAdNetwork::kScreenWidth,
-          (r.y + r.h * 0.5f) * platform::LocalAdNetwork::kScreenHeight};
+// Where a finger lands on `button`: the middle of where it is pressed on the screen, in the ad
+// network's screen units (the game area is the network's screen).
+glm::vec2 finger_on(const engine::UiSystem& ui, const engine::Button& button) {
+  const glm::vec2 c = ui.pressable(button.touched()).centre();
+  return {c.x * platform::LocalAdNetwork::kScreenWidth,
+          c.y * platform::LocalAdNetwork::kScreenHeight};
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ bool Autoplayer::refused(engine::Button& button, std::string& why) const {
   engine::Object& o = button.object();
   auto& ui = world_->service<engine::UiSystem>();
   const auto* ads = world_->find_service<platform::LocalAdNetwork>();
-  const glm::vec2 finger = finger_on(button);
+  const glm::vec2 finger = finger_on(ui, button);
   if (world_->in_background()) {
     why = "the app is in the background";
   } else if (!o.active_in_hierarchy()) {

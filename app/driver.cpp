@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "engine/ui_system.h"
 #include "engine/web_service.h"
 #include "engine/world.h"
 #include "platform/analytics/analytics.h"
@@ -159,6 +160,17 @@ bool parse_stick(const Words& w) {
   return true;
 }
 
+// A screen from a phone's 240 points up to a large monitor's.
+bool parse_screen(const Words& w) {
+  double x = 0, y = 0;
+  if (!parse_decimal(w.args[0], 200, 10000, x) || !parse_decimal(w.args[1], 200, 10000, y))
+    return w.bad("screen needs a width and a height from 200 to 10000 points, not '" + w.args[0] +
+                 " " + w.args[1] + "'");
+  w.out.x = static_cast<float>(x);
+  w.out.y = static_cast<float>(y);
+  return true;
+}
+
 bool parse_key(const Words& w) {
   auto key = engine::key_from_name(w.args[0]);
   if (!key) return w.bad("unknown key '" + w.args[0] + "' (keys: " + key_list() + ")");
@@ -258,6 +270,7 @@ const std::vector<Driver::Kind>& Driver::commands() {
       {"until", {Op::Until}, 3, 3, "until NAME active|inactive S", parse_until, &Driver::do_until},
       {"tap", {Op::Tap}, 1, 1, "tap NAME", name_only, &Driver::do_tap, true, true},
       {"stick", {Op::Stick}, 2, 2, "stick X Y", parse_stick, &Driver::do_stick, false},
+      {"screen", {Op::Screen}, 2, 2, "screen W H", parse_screen, &Driver::do_screen, false},
       {"key", {Op::Key}, 1, 1, "key K", parse_key, &Driver::do_key, true, true},
       {"background", {Op::Background}, 0, 0, "background", nullptr, &Driver::do_background},
       {"foreground", {Op::Foreground}, 0, 0, "foreground", nullptr, &Driver::do_foreground},
@@ -279,6 +292,7 @@ const std::vector<Driver::Kind>& Driver::commands() {
       {"solve", {Op::Solve}, 0, 0, "solve", nullptr, &Driver::do_solve},
       {"query", {Op::Query}, 1, 1, "query NAME", name_only, &Driver::do_query},
       {"state", {Op::State}, 0, 0, "state", nullptr, &Driver::do_state, false},
+      {"controls", {Op::Controls}, 0, 0, "controls", nullptr, &Driver::do_controls},
       {"log", {Op::Log}, 0, 0, "log", nullptr, &Driver::do_log, false},
       {"events", {Op::Events}, 0, 0, "events", nullptr, &Driver::do_events, false},
       {"screenshot", {Op::Screenshot}, 1, 1, "screenshot FILE", name_only, &Driver::do_screenshot},
@@ -660,6 +674,17 @@ bool Driver::do_query(const Command& c, std::string& why) {
   if (!o) return false;
   out_ << query_json(*o) << "\n";
   out_.flush();
+  return true;
+}
+
+bool Driver::do_screen(const Command& c, std::string&) {
+  game_.world().service<engine::UiSystem>().emulate_screen({c.x, c.y});
+  return true;
+}
+
+bool Driver::do_controls(const Command&, std::string&) {
+  game_.settle();
+  out_ << controls_json(game_.world()) << "\n";
   return true;
 }
 

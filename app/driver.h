@@ -8,6 +8,8 @@
 //   until NAME active|inactive S   run frames until it holds; fail after S seconds
 //   tap NAME                       press that button (see Autoplayer::tap), then run one frame
 //   stick X Y                      hold the joystick at (X, Y), each -1..1, until changed
+//   screen W H                     lay the widgets out from now on as a screen of W x H points
+//                                  shows them (the window, if any, keeps its size)
 //   key K                          key K goes down: runs one frame (K as engine::key_name)
 //   background | foreground        app pause | app resume
 //   online | offline               reachability from now on
@@ -18,6 +20,8 @@
 //   walkto NAME | solve            the autoplayer walks the character there | completes the level
 //   walkinto NAME                  walks it into a volume; done once arrived or the volume goes
 //   query NAME | state             one JSON line about the object | about the game
+//   controls                       one JSON line: every control a finger can press now, with
+//                                  where it is drawn and pressed (app/driver_report.h)
 //   log | events                   the log lines ("log: " + line) | analytics events (one JSON
 //                                  line each) written since the last such command
 //   expect active|inactive NAME    expect text NAME "T"     expect setting KEY V
@@ -72,6 +76,7 @@ struct Command {
     Until,
     Tap,
     Stick,
+    Screen,
     Key,
     Background,
     Foreground,
@@ -87,6 +92,7 @@ struct Command {
     Solve,
     Query,
     State,
+    Controls,
     Log,
     Events,
     ExpectActive,
@@ -110,7 +116,7 @@ struct Command {
   long count = 0;                    // frames N; setting / expect setting V
   double seconds = 0;                // wait S, until ... S, downloads S
   bool flag = false;                 // until: active; ads fill: on
-  float x = 0, y = 0;                // stick
+  float x = 0, y = 0;                // stick; screen W H
   engine::Key key = engine::Key::Count;
 };
 
@@ -171,6 +177,8 @@ class Driver {
   bool do_until(const Command& c, std::string& why);
   bool do_tap(const Command& c, std::string& why);
   bool do_stick(const Command& c, std::string& why);
+  bool do_screen(const Command& c, std::string& why);
+  bool do_controls(const Command& c, std::string& why);
   bool do_key(const Command& c, std::string& why);
   bool do_background(const Command& c, std::string& why);
   bool do_foreground(const Command& c, std::string& why);

@@ -10,8 +10,10 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "engine/ui_system.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "platform/ads/local_ad_network.h"
 #include "platform/android/android_bridge.h"
 #include "platform/automation.h"
 #include "platform/net/link_opener.h"
@@ -30,6 +32,15 @@ double rounded(double v) {
 
 Json vec3(glm::vec3 v) {
   return Json::array({rounded(v.x), rounded(v.y), rounded(v.z)});
+}
+
+// Five decimals: a hundredth of a point on a phone, so a size read back is the size laid out.
+Json rect_json(const engine::UiRect& r) {
+  auto fine = [](float v) {
+    const double r5 = std::round(static_cast<double>(v) * 1e5) / 1e5;
+    return r5 == 0 ? 0.0 : r5;
+  };
+  return Json::array({fine(r.x), fine(r.y), fine(r.w), fine(r.h)});
 }
 
 Json widget_json(const engine::Component& c) {
@@ -64,6 +75,11 @@ Json widget_json(const engine::Component& c) {
     w["interactable"] = b->interactable;
   } else if (dynamic_cast<const engine::Canvas*>(&c)) {
     base("Canvas");
+  }
+  if (auto* widget = dynamic_cast<const engine::Widget*>(&c)) {
+    auto& ui = c.world().service<engine::UiSystem>();
+    w["rect"] = rect_json(ui.placed(*widget));
+    if (engine::UiSystem::is_control(*widget)) w["pressable"] = rect_json(ui.pressable(*widget));
   }
   return w;
 }
@@ -136,6 +152,37 @@ std::string query_json(const engine::Object& o) {
     if (auto* collider = dynamic_cast<const engine::Collider*>(c.get()))
       colliders.push_back(collider_json(o, *collider));
   if (!colliders.empty()) j["colliders"] = std::move(colliders);
+  return dump(j);
+}
+
+std::string controls_json(engine::World& world) {
+  auto& ui = world.service<engine::UiSystem>();
+  const engine::UiScale& scale = ui.scale();
+  Json j;
+  j["screen"] = Json::array({rounded(scale.area.x), rounded(scale.area.y)});
+  j["scale"] = rounded(scale.scale);
+  j["touch"] = Json::array({rounded(scale.touch.x), rounded(scale.touch.y)});
+  Json list = Json::array();
+  for (const auto& c : ui.controls()) {
+    Json one;
+    one["path"] = c.widget->object().path();
+    one["rect"] = rect_json(c.drawn);
+    one["pressable"] = rect_json(c.pressable);
+    list.push_back(std::move(one));
+  }
+  j["controls"] = std::move(list);
+  // What lies over the game where a tap goes to the advertisement instead.
+  Json covered = Json::array();
+  if (const auto* ads = world.find_service<platform::LocalAdNetwork>()) {
+    using Ads = platform::LocalAdNetwork;
+    auto view = [&](const platform::AdRect& r) {
+      covered.push_back(rect_json({r.x / Ads::kScreenWidth, r.y / Ads::kScreenHeight,
+                                   r.w / Ads::kScreenWidth, r.h / Ads::kScreenHeight}));
+    };
+    if (ads->banner_visible()) view(ads->banner_rect());
+    if (ads->mrec_visible()) view(ads->mrec_rect());
+  }
+  j["covered"] = std::move(covered);
   return dump(j);
 }
 

@@ -46,10 +46,10 @@ void item_points(const SceneView& scene, std::unordered_map<const void*, Points>
   }
 }
 
-void widget_points(const std::vector<engine::Widget*>& widgets,
+void widget_points(const std::vector<engine::UiSystem::Shown>& widgets,
                    std::unordered_map<const void*, Points>& out) {
-  for (const engine::Widget* w : widgets) {
-    const engine::UiRect& r = w->rect;
+  for (const auto& [w, placement] : widgets) {
+    const engine::UiRect r = placement.apply(w->rect);
     const glm::vec2 a(r.x * 2 * kHalfWidth, r.y * 2 * kHalfHeight);
     const glm::vec2 b((r.x + r.w) * 2 * kHalfWidth, (r.y + r.h) * 2 * kHalfHeight);
     // A bar's moving end.
@@ -98,7 +98,8 @@ void MotionGauge::reset() {
 }
 
 void MotionGauge::frame(const SceneView& scene, const std::vector<Sprite>& sprites,
-                        const std::vector<engine::Widget*>& widgets, bool moving, double seconds) {
+                        const std::vector<engine::UiSystem::Shown>& widgets, bool moving,
+                        double seconds) {
   now_.clear();
   item_points(scene, now_);
   widget_points(widgets, now_);

@@ -20,6 +20,7 @@
 
 #include "app/particle_sim.h"
 #include "app/scene_view.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 class Widget;
@@ -37,7 +38,7 @@ class MotionGauge {
   // A frame drawn `seconds` after the last one (0 for the first). `moving`: game time passed,
   // so the particles moved by their velocity.
   void frame(const SceneView& scene, const std::vector<Sprite>& sprites,
-             const std::vector<engine::Widget*>& widgets, bool moving, double seconds);
+             const std::vector<engine::UiSystem::Shown>& widgets, bool moving, double seconds);
   // The last frame's speed, pixels a second; a very large number when it could not be compared.
   double speed() const { return speed_; }
   // Forgets the last frame: the next one cannot be compared (after a still picture, the time

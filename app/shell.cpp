@@ -373,6 +373,11 @@ void Shell::handle_events() {
   impl_->window_to_drawable = {
       static_cast<float>(impl_->drawable_w) / static_cast<float>(std::max(1, ww)),
       static_cast<float>(impl_->drawable_h) / static_cast<float>(std::max(1, wh))};
+  // The window's size in points sets the UI scale: in a browser SDL's window is the canvas's
+  // size in CSS px (its drawable that times the device pixel ratio), on the desktop the window's
+  // size as the system counts it.
+  world_.service<engine::UiSystem>().set_screen(
+      {static_cast<float>(std::max(1, ww)), static_cast<float>(std::max(1, wh))});
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     const auto& handlers = event_handlers();
@@ -718,7 +723,7 @@ bool Shell::picture_needed(float dt) {
     case engine::PictureWatch::Seen::Moved:
       // Only transforms moved: what the 3D view would show now against what it showed.
       gather_scene(world_, Viewport::kAspect, 0.0f, m.looked);
-      opaque_covers(world_.service<engine::UiSystem>().widgets_in_draw_order(), m.covers);
+      opaque_covers(world_.service<engine::UiSystem>().shown(), m.covers);
       view_signature(m.looked, m.covers, m.view_now);
       world_changed = m.view_now != m.view_drawn;
       if (!world_changed) world_.picture().moves_seen();
@@ -771,8 +776,7 @@ void Shell::picture_drawn(float dt) {
   Impl& m = *impl_;
   // What was drawn is what the next passes compare with.
   world_.picture().drawn();
-  const std::vector<engine::Widget*> widgets =
-      world_.service<engine::UiSystem>().widgets_in_draw_order();
+  const std::vector<engine::UiSystem::Shown> widgets = world_.service<engine::UiSystem>().shown();
   opaque_covers(widgets, m.covers);
   view_signature(m.scene, m.covers, m.view_drawn);
   m.overlay_look = m.overlay_now;

@@ -71,8 +71,18 @@ float luminance(const engine::Color& c) {
   return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-float rounding_px(const engine::Widget& w, const Box& b, const Viewport& vp) {
-  return std::min(w.corner_radius * vp.scale(), std::min(b.w(), b.h()) * 0.5f);
+}  // namespace
+
+// A widget where the layouts show it: its box in pixels and how much bigger than built it is.
+struct UiPainter::Placed {
+  Box box;
+  float scale = 1;
+};
+
+namespace {
+
+float rounding_px(const engine::Widget& w, const UiPainter::Placed& at, const Viewport& vp) {
+  return std::min(w.corner_radius * at.scale * vp.scale(), std::min(at.box.w(), at.box.h()) * 0.5f);
 }
 
 // Whether the point lies inside the rounded box, at least `margin` pixels clear of its edge.
@@ -549,14 +559,17 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
 
   auto pressed_on = [&](const engine::Button& b) {
     const auto p = ui.held_pointer_on(b.object());
-    return p && b.hit_rect().contains(*p);
+    return p && ui.pressable(b.touched()).contains(*p);
   };
 
-  for (engine::Widget* w : ui.widgets_in_draw_order()) {
-    const Box b = to_box(w->rect, vp);
+  for (const engine::UiSystem::Shown& shown : ui.shown()) {
+    engine::Widget* w = shown.widget;
+    // Where the layouts put the widget, and how much bigger than built they draw it.
+    const Placed at{to_box(shown.placement.apply(w->rect), vp), shown.placement.scale};
+    const Box& b = at.box;
     const engine::Object& o = w->object();
     if (auto* t = dynamic_cast<engine::Text*>(w)) {
-      paint_text(dl, *t, vp);
+      paint_text(dl, *t, at, vp);
       continue;
     }
     auto stick = std::find_if(sticks.begin(), sticks.end(),
@@ -570,7 +583,7 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
         if (!stick->handle) {
           // No knob widget: put one where the stick points.
           const glm::vec2 v = stick->stick->value();
-          const float reach = stick->stick->range * vp.scale();
+          const float reach = stick->stick->range * vp.scale() * at.scale;
           const ImVec2 c{b.centre().x + v.x * reach, b.centre().y - v.y * reach};
           const float kr = r * 0.42f;
           dl.AddCircleFilled({c.x, c.y + kr * 0.12f}, kr * 1.05f, col(0.1f, 0.06f, 0.02f, 0.3f),
@@ -590,20 +603,20 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
     if (auto* btn = dynamic_cast<engine::Button*>(w)) {
       // A button with its own image or picture on its object is drawn through that face.
       if (o.get_component<engine::Image>() || btn->face()) continue;
-      button_body(dl, shadow_id(), b, btn->color, rounding_px(*btn, b, vp), pressed_on(*btn),
+      button_body(dl, shadow_id(), b, btn->color, rounding_px(*btn, at, vp), pressed_on(*btn),
                   btn->interactable);
     } else if (auto* img = dynamic_cast<engine::Image*>(w)) {
       const engine::Button* owner = o.get_component<engine::Button>();
       // A picture turned in the plane of the screen (a shine that spins) is drawn upright,
       // then turned about its middle.
       const int from = dl.VtxBuffer.Size;
-      paint_image(dl, *img, vp, owner && pressed_on(*owner));
+      paint_image(dl, *img, at, vp, owner && pressed_on(*owner));
       if (const float turn = screen_turn(o); turn != 0) turn_vertices(dl, from, b.centre(), turn);
     } else if (auto* pic = dynamic_cast<engine::RawPicture*>(w)) {
       const engine::Button* owner = o.get_component<engine::Button>();
-      paint_raw(dl, *pic, vp, owner && pressed_on(*owner));
+      paint_raw(dl, *pic, at, vp, owner && pressed_on(*owner));
     } else if (auto* s = dynamic_cast<engine::Slider*>(w)) {
-      paint_slider(dl, *s, vp);
+      paint_slider(dl, *s, at);
     }
   }
   forget_textures(false);
@@ -611,10 +624,12 @@ void UiPainter::paint(engine::World& world, ImDrawList& dl, const Viewport& vp) 
   if (fits_.size() > 4096) fits_.clear();
 }
 
-void UiPainter::paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp) {
+void UiPainter::paint_text(ImDrawList& dl, const engine::Text& t, const Placed& at,
+                           const Viewport& vp) {
   if (t.text.empty() || t.color.a <= 0 || !font_) return;
-  const Box b = to_box(t.rect, vp);
-  const float size = std::max(1.0f, t.size * vp.scale());
+  // The text's box on the screen, and its glyph height in pixels: what the text must fit.
+  const Box& b = at.box;
+  const float size = std::max(1.0f, t.size * at.scale * vp.scale());
   const FittedText& fit = fitted(t, size, std::max(0.0f, b.w()), std::max(0.0f, b.h()));
   const float line_h = fit.size * kLineSpacing;
   float y = b.centre().y - fit.height * 0.5f;
@@ -644,11 +659,11 @@ const FittedText& UiPainter::fitted(const engine::Text& t, float size, float w, 
   return c.fit;
 }
 
-void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp,
-                            bool pressed) {
+void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const Placed& at,
+                            const Viewport& vp, bool pressed) {
   if (img.color.a <= 0) return;
-  const Box b = to_box(img.rect, vp);
-  const float rounding = rounding_px(img, b, vp);
+  const Box& b = at.box;
+  const float rounding = rounding_px(img, at, vp);
   const float fill = std::clamp(img.fill, 0.0f, 1.0f);
   if (fill <= 0) return;
   const bool clipped = fill < 1.0f;
@@ -670,11 +685,11 @@ void UiPainter::paint_image(ImDrawList& dl, const engine::Image& img, const View
   if (clipped) dl.PopClipRect();
 }
 
-void UiPainter::paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp,
-                          bool pressed) {
+void UiPainter::paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Placed& at,
+                          const Viewport& vp, bool pressed) {
   if (pic.color.a <= 0) return;
-  const Box b = to_box(pic.rect, vp);
-  const float rounding = rounding_px(pic, b, vp);
+  const Box& b = at.box;
+  const float rounding = rounding_px(pic, at, vp);
   engine::Color tint = pic.color;
   if (pressed) tint = shade(tint, 0.8f);
   const unsigned tex = texture_for(pic);
@@ -686,8 +701,8 @@ void UiPainter::paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const V
                      {0, 0}, {1, 1}, col(tint), rounding);
 }
 
-void UiPainter::paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp) {
-  const Box b = to_box(s.rect, vp);
+void UiPainter::paint_slider(ImDrawList& dl, const engine::Slider& s, const Placed& at) {
+  const Box& b = at.box;
   if (b.w() <= 1 || b.h() <= 1) return;
   const float r = b.h() * 0.5f;
   soft_shadow(dl, shadow_id(), b, b.h() * 0.3f, b.h() * 0.1f, 0.3f);
@@ -757,18 +772,19 @@ void UiPainter::forget_textures(bool all) {
   }
 }
 
-void opaque_covers(const std::vector<engine::Widget*>& widgets, std::vector<engine::UiRect>& out) {
+void opaque_covers(const std::vector<engine::UiSystem::Shown>& widgets,
+                   std::vector<engine::UiRect>& out) {
   out.clear();
-  for (const engine::Widget* w : widgets) {
+  for (const auto& [w, placement] : widgets) {
     // As paint_image draws them: an Image with no picture and no button is a plain panel, solid
     // when its colour is, over as much of its rect as it fills. A turned one is left out.
     const auto* img = dynamic_cast<const engine::Image*>(w);
     if (!img || !img->picture.empty() || img->color.a < 1.0f || img->fill <= 0 ||
         img->object().get_component<engine::Button>() || screen_turn(img->object()) != 0)
       continue;
-    const float ry = std::max(0.0f, img->corner_radius);
+    const float ry = std::max(0.0f, img->corner_radius) * placement.scale;
     const float rx = ry / engine::kUiAspect;
-    engine::UiRect r = img->rect;
+    engine::UiRect r = placement.apply(img->rect);
     r.w *= std::min(1.0f, img->fill);
     r.x += rx;
     r.y += ry;

@@ -17,6 +17,7 @@
 
 #include "app/text_fit.h"
 #include "app/viewport.h"
+#include "engine/ui_system.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -83,6 +84,9 @@ class UiPainter {
   ImFont* font() const { return font_; }
   bool using_fallback_font() const { return fallback_font_; }
 
+  // A widget where the UI's layouts show it (defined in the .cpp).
+  struct Placed;
+
  private:
   struct PictureTexture;
   struct FontBuild {
@@ -105,11 +109,14 @@ class UiPainter {
   void paint_overlay(ImDrawList& dl, const Viewport& vp);
   void paint_readout(ImDrawList& dl, const FrameReadout& r, const Viewport& vp);
   void paint(engine::World& world, ImDrawList& dl, const Viewport& vp);
-  void paint_text(ImDrawList& dl, const engine::Text& t, const Viewport& vp);
+  // `at` is the text's box on the screen: the text is fitted to it (app/text_fit.h).
+  void paint_text(ImDrawList& dl, const engine::Text& t, const Placed& at, const Viewport& vp);
   const FittedText& fitted(const engine::Text& t, float size, float w, float h);
-  void paint_image(ImDrawList& dl, const engine::Image& img, const Viewport& vp, bool pressed);
-  void paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Viewport& vp, bool pressed);
-  void paint_slider(ImDrawList& dl, const engine::Slider& s, const Viewport& vp);
+  void paint_image(ImDrawList& dl, const engine::Image& img, const Placed& at, const Viewport& vp,
+                   bool pressed);
+  void paint_raw(ImDrawList& dl, const engine::RawPicture& pic, const Placed& at,
+                 const Viewport& vp, bool pressed);
+  void paint_slider(ImDrawList& dl, const engine::Slider& s, const Placed& at);
   unsigned texture_for(const engine::RawPicture& pic);
   void* shadow_id() const;
   void forget_textures(bool all);
@@ -147,9 +154,10 @@ class UiPainter {
   const FrameReadout* readout_ = nullptr;
 };
 
-// The parts of the game screen that the widgets in `widgets` (shown, back to front) paint over
-// completely: plain solid panels, their rounded corners left out, in the widgets' normalized
-// coordinates. Nothing of the 3D view beneath them shows.
-void opaque_covers(const std::vector<engine::Widget*>& widgets, std::vector<engine::UiRect>& out);
+// The parts of the game screen that the widgets in `widgets` (shown, back to front, where the
+// layouts place them) paint over completely: plain solid panels, their rounded corners left out,
+// in normalized screen coordinates. Nothing of the 3D view beneath them shows.
+void opaque_covers(const std::vector<engine::UiSystem::Shown>& widgets,
+                   std::vector<engine::UiRect>& out);
 
 }  // namespace app

@@ -46,45 +46,72 @@ engine::Text& add_label(engine::Object& parent, const std::string& name, engine:
   return add_text(ui_object(parent, name), text, rect, size, color);
 }
 
+namespace {
+
+// The button's body at `rect`, its icon and caption (whichever it has) laid on it. `snug`: the
+// caption starts where the icon ends, for a pill too narrow for it to be centred clear of it.
+void lay_button(engine::Button& b, const engine::UiRect& rect, bool snug = false) {
+  engine::Object& o = b.object();
+  b.rect = rect;
+  b.corner_radius = rect.h * 0.5f;
+  engine::Text* caption = nullptr;
+  if (engine::Object* label = o.find("label")) caption = label->get_component<engine::Text>();
+  engine::UiRect caption_rect = rect;
+  if (engine::Object* icon = o.find("icon")) {
+    if (auto* image = icon->get_component<engine::Image>()) {
+      const float s = rect.h * 0.55f, w = s * kHeightInWidths;
+      const float x =
+          !caption ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.h * kHeightInWidths * 0.35f;
+      image->rect = {x, rect.y + (rect.h - s) * 0.5f, w, s};
+      const float indent = snug ? x - rect.x + w * 1.15f : w * 0.9f;
+      caption_rect.x += indent;
+      caption_rect.w -= snug ? indent + (x - rect.x) : indent;
+    }
+  }
+  if (caption) {
+    caption->rect = caption_rect;
+    // Narrow buttons get a smaller caption so it stays on one line.
+    caption->size = rect.w < 0.1f ? std::min(rect.h * 0.42f, 0.032f) : rect.h * 0.42f;
+  }
+}
+
+}  // namespace
+
 engine::Button& add_button(engine::Object& parent, const std::string& name, engine::UiRect rect,
                            const std::string& caption, engine::Color color,
                            const std::string& icon) {
   engine::Object& o = ui_object(parent, name);
   auto& b = o.add_component<engine::Button>();
-  b.rect = rect;
   b.color = color;
-  b.corner_radius = rect.h * 0.5f;
-  engine::UiRect caption_rect = rect;
-  if (!icon.empty()) {
-    const float s = rect.h * 0.55f, w = s * kHeightInWidths;
-    const float x =
-        caption.empty() ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.h * kHeightInWidths * 0.35f;
-    add_image(ui_object(o, "icon"), {x, rect.y + (rect.h - s) * 0.5f, w, s}, ui_color::kWhite, 0,
-              icon);
-    caption_rect.x += w * 0.9f;
-    caption_rect.w -= w * 0.9f;
-  }
-  if (!caption.empty()) {
-    // Narrow buttons get a smaller caption so it stays on one line.
-    const float size = rect.w < 0.1f ? std::min(rect.h * 0.42f, 0.032f) : rect.h * 0.42f;
-    add_label(o, "label", caption_rect, caption, size, ui_color::kWhite);
-  }
+  if (!icon.empty()) add_image(ui_object(o, "icon"), rect, ui_color::kWhite, 0, icon);
+  if (!caption.empty()) add_label(o, "label", rect, caption, rect.h * 0.42f, ui_color::kWhite);
+  lay_button(b, rect);
   return b;
+}
+
+void reshape_button(engine::Button& button, const engine::UiRect& rect, bool snug) {
+  lay_button(button, rect, snug);
 }
 
 Panel add_panel(engine::Object& canvas, const std::string& name, float w, float h, bool dim) {
   engine::Object& root = ui_object(canvas, name);
   if (dim) add_image(root, {0, 0, 1, 1}, ui_color::kDim).touch_target = true;
   const engine::UiRect card{(1 - w) * 0.5f, (1 - h) * 0.5f, w, h};
-  const float edge = 0.008f;
+  auto& layout = root.add_component<PanelLayout>();
+  layout.card = card;
+  layout.middle = {card.x + card.w * 0.5f, card.y + card.h * 0.5f};
   engine::Object& frame = ui_object(root, "card");
-  add_image(frame,
-            {card.x - edge * kHeightInWidths, card.y - edge, card.w + 2 * edge * kHeightInWidths,
-             card.h + 2 * edge},
-            ui_color::kCardEdge, 0.05f);
-  add_image(ui_object(frame, "face"), card, ui_color::kCard, 0.045f).touch_target = true;
+  const float edge = layout.edge;
+  layout.frame = &add_image(frame,
+                            {card.x - edge * kHeightInWidths, card.y - edge,
+                             card.w + 2 * edge * kHeightInWidths, card.h + 2 * edge},
+                            ui_color::kCardEdge, layout.frame_radius);
+  engine::Image& face =
+      add_image(ui_object(frame, "face"), card, ui_color::kCard, layout.face_radius);
+  face.touch_target = true;
+  layout.face = &face;
   root.set_active(false);
-  return {&root, card};
+  return {&root, card, &layout};
 }
 
 engine::UiRect row_slot(const engine::UiRect& card, int index, int count, float y, float h) {

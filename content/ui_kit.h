@@ -3,13 +3,15 @@
 // big rounded buttons with a caption and an icon, full-screen panels with a card, the slots
 // laid out on a card, and press handlers that find their target gone without harm.
 //
-// Rectangles are normalized screen rectangles (engine/ui.h): a square `s` screen heights tall is
-// `s * kHeightInWidths` screen widths wide.
+// Rectangles are normalized screen rectangles (engine/ui.h), as built for a 1280x720 window: a
+// square `s` screen heights tall is `s * kHeightInWidths` screen widths wide. On smaller
+// screens the layouts of content/ui_layout.h show them bigger.
 
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "content/ui_layout.h"
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
@@ -62,12 +64,19 @@ engine::Text& add_label(engine::Object& parent, const std::string& name, engine:
 engine::Button& add_button(engine::Object& parent, const std::string& name, engine::UiRect rect,
                            const std::string& caption, engine::Color color = ui_color::kGo,
                            const std::string& icon = "");
+// Gives a button made by add_button the rect `rect` (as built), its icon and caption laid on it
+// as add_button lays them: for a layout that gives a control another shape on a small screen.
+// `snug`: the caption starts where the icon ends (a narrow pill, whose caption centred on the
+// whole button would run into its icon).
+void reshape_button(engine::Button& button, const engine::UiRect& rect, bool snug = false);
 
 // A full-screen panel: (optionally) the screen dimmed behind a card `w` x `h` big, centred, that
-// swallows taps on what lies behind. It starts inactive.
+// swallows taps on what lies behind. It starts inactive. What is put on it (children of `root`)
+// its layout grows with the UI scale in rows (see PanelLayout).
 struct Panel {
   engine::Object* root = nullptr;
   engine::UiRect card;
+  PanelLayout* layout = nullptr;
 };
 Panel add_panel(engine::Object& canvas, const std::string& name, float w, float h, bool dim = true);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engine/object.h"
 #include "engine/picture_watch.h"
@@ -93,6 +94,40 @@ void Text::relocalize() {
   text = shown_;
 }
 
+UiScale UiScale::for_screen(glm::vec2 points) {
+  UiScale s;
+  const bool usable =
+      std::isfinite(points.x) && std::isfinite(points.y) && points.x > 0 && points.y > 0;
+  if (!usable) points = {1280, 720};
+  // The largest 16:9 rectangle inside.
+  const float height = std::min(points.y, points.x / kUiAspect);
+  s.area = {height * kUiAspect, height};
+  s.scale = std::clamp(kFullHeight / height, 1.0f, kMaxScale);
+  const float laid_out_for = std::max(height, kSmallestHeight);
+  s.touch = {kTouchPoints / (laid_out_for * kUiAspect), kTouchPoints / laid_out_for};
+  return s;
+}
+
+UiTransform UiPlacement::transform() const {
+  // A scale that is not positive would fold the widgets away (and cannot be undone).
+  const float k = scale > 1e-4f ? scale : 1e-4f;
+  return {k, pivot * (1 - k) + offset};
+}
+
+void UiLayout::on_created() {
+  world().service<UiSystem>().arrange(*this);
+}
+
+void UiLayout::on_enable() {
+  world().service<UiSystem>().arrange(*this);
+}
+
+void UiPlacement::fold_look(LookDigest& digest) const {
+  digest.add(pivot);
+  digest.add(scale);
+  digest.add(offset);
+}
+
 void RawPicture::set_texture(std::shared_ptr<const Picture> picture) {
   texture = std::move(picture);
   ++texture_version;
@@ -157,6 +192,11 @@ const RawPicture* Button::face() const {
 bool Button::touchable() const {
   const RawPicture* f = face();
   return f ? f->touch_target && f->enabled() : touch_target;
+}
+
+const Widget& Button::touched() const {
+  const RawPicture* f = face();
+  return f ? static_cast<const Widget&>(*f) : *this;
 }
 
 const UiRect& Button::hit_rect() const {

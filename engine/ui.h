@@ -4,6 +4,10 @@
 // its component is enabled on an active object; the parent chain only decides activation.
 // Draw order: canvases by sort order (ties by creation), inside a canvas depth first in child
 // order; later draws on top. engine::UiSystem (engine/ui_system.h) lists, hit-tests and taps them.
+//
+// Rects are as the scenes build them for a 1280x720 window. A smaller screen shows its controls
+// bigger (UiScale): the UI kit's layouts (UiLayout) then move and scale the widgets on screen
+// through UiPlacements, so game code keeps reading and writing the rects as built.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,94 @@ struct Color {
 struct UiRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool contains(glm::vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  glm::vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  // Shares some area with `o` (rects that only touch do not).
+  bool overlaps(const UiRect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+};
+
+// How the widgets suit the screen the game is shown on, from that screen's size in points: the
+// desktop window's size (points where the system scales, else pixels), CSS px in a browser (which
+// are device pixels divided by the device pixel ratio). The game area is the largest 16:9
+// rectangle inside it. Rects are built for 1280x720; a game area kFullHeight points tall or more
+// shows them as built, a smaller one draws its controls `scale` times bigger, so that they keep
+// their size on the glass, down to the smallest screen the layouts are made for: a 568x320 phone
+// held sideways, whose game area is kSmallestHeight points tall.
+struct UiScale {
+  // The least a finger's target may be on a side (the common guideline of phone platforms,
+  // about 7 mm).
+  static constexpr float kTouchPoints = 44;
+  static constexpr float kFullHeight = 440;
+  static constexpr float kSmallestHeight = 568 / kUiAspect;
+  static constexpr float kMaxScale = kFullHeight / kSmallestHeight;
+
+  // The game area, in points.
+  glm::vec2 area{1280, 720};
+  float scale = 1;
+  // kTouchPoints in screen units: widths, heights. Below the smallest screen the layouts are
+  // made for, the least stays what that screen needs (the controls only get smaller on the
+  // glass, never closer together).
+  glm::vec2 touch{kTouchPoints / 1280, kTouchPoints / 720};
+
+  // For a screen (a window, a page) of that many points; a size that is not positive and finite
+  // counts as the 1280x720 window.
+  static UiScale for_screen(glm::vec2 points);
+  // `scale` taken only `share` of the way from 1: for what need not be thumb-sized but should
+  // grow with the controls (titles, chips, the stick).
+  float partly(float share) const { return 1 + (scale - 1) * share; }
+  bool operator==(const UiScale& o) const {
+    return area == o.area && scale == o.scale && touch == o.touch;
+  }
+  bool operator!=(const UiScale& o) const { return !(*this == o); }
+};
+
+// A widget's rect as it is shown: p -> p * scale + shift, in screen units.
+struct UiTransform {
+  float scale = 1;
+  glm::vec2 shift{0.0f};
+  glm::vec2 apply(glm::vec2 p) const { return p * scale + shift; }
+  UiRect apply(const UiRect& r) const {
+    return {r.x * scale + shift.x, r.y * scale + shift.y, r.w * scale, r.h * scale};
+  }
+  // Back from the screen to the rects as built.
+  glm::vec2 unapply(glm::vec2 p) const { return (p - shift) / scale; }
+  // `inner` first, then this.
+  UiTransform after(const UiTransform& inner) const {
+    return {inner.scale * scale, inner.shift * scale + shift};
+  }
+};
+
+// Moves and scales on screen what is drawn on its object and below it: a point p of their rects
+// is shown at pivot + (p - pivot) * scale + offset. Placements of nested objects combine, the
+// innermost first. Set by the UI kit's layouts for the UI scale in use; game code never needs
+// to: it keeps working in the rects as built.
+class UiPlacement : public Component {
+ public:
+  glm::vec2 pivot{0.0f};
+  float scale = 1;
+  glm::vec2 offset{0.0f};
+  UiTransform transform() const;
+  // Where what lies below it is drawn is part of the picture.
+  void fold_look(LookDigest& digest) const override;
+};
+
+// Lays out the widgets on its object and below it for the UI scale in use. arrange() runs once
+// the object is created in a loaded scene (or enabled, if the scale changed meanwhile), and
+// again for every layout of the world, shown or not, whenever the scale changes. It sets the
+// UiPlacements of what it lays out (or the rects of pieces that only it owns, a panel's card),
+// and nothing else: no behaviour runs in it.
+class UiLayout : public Component {
+ public:
+  virtual void arrange(const UiScale& scale) = 0;
+
+ protected:
+  void on_created() override;
+  void on_enable() override;
+
+ private:
+  friend class UiSystem;
+  std::uint64_t arranged_for_ = 0;  // the UiSystem's scale version it last arranged for
 };
 
 // Groups the widgets on its object and below it (down to the next canvas) and orders them against
@@ -53,6 +145,9 @@ class Widget : public Component {
   // Can a tap land here? A touch target that is not a button swallows the tap (a panel in front
   // of buttons behind it).
   bool touch_target = false;
+  // A control of its own though no button owns it: a finger goes down and drags here (the
+  // on-screen stick's area). Like a button, it is pressed over at least UiScale::touch.
+  bool drag_area = false;
   // Rounded corners, in fractions of the screen height (a look, not a behaviour).
   float corner_radius = 0.0f;
   // Each kind of widget adds its own drawn fields after these.
@@ -167,7 +262,10 @@ class Button : public Widget {
   // Can a finger reach this button at all: its face's touch target flag (a disabled face hides
   // it), else its own.
   bool touchable() const;
-  // Where a finger reaches it: its face's rect, else its own.
+  // The widget a finger touches it through: its face, else itself.
+  const Widget& touched() const;
+  // Where a finger reaches it, as built: its face's rect, else its own (on screen:
+  // UiSystem::pressable of touched()).
   const UiRect& hit_rect() const;
 
   // A press: runs the handlers if the button is active, enabled and interactable. Returns

@@ -34,6 +34,7 @@
 #include "engine/object.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "engine/ui_system.h"
 #include "engine/world.h"
 #include "platform/ads/local_ad_network.h"
 #include "platform/browser/browser_platform.h"
@@ -223,9 +224,11 @@ EMSCRIPTEN_KEEPALIVE const char* bw_state() {
   return last.c_str();
 }
 
-// Where the object's largest widget sits on the 16:9 game screen, "[x, y, w, h]" (fractions, y
-// down), or "null": where a player's finger goes to tap it (a button may take its taps through a
-// picture on the same object).
+// Where the object's largest widget is drawn on the 16:9 game screen, "[x, y, w, h]" (fractions,
+// y down), or "null": where a player's finger goes to tap it (a button may take its taps through a
+// picture on the same object). When that widget is a control (a button, a button's picture, the
+// stick's area), four more numbers follow: where a finger presses it, "[x, y, w, h, px, py, pw,
+// ph]", at least 44 x 44 CSS px on a phone even where it is drawn smaller.
 EMSCRIPTEN_KEEPALIVE const char* bw_rect(const char* name) {
   static std::string last;
   engine::Object* o = named(name);
@@ -236,12 +239,31 @@ EMSCRIPTEN_KEEPALIVE const char* bw_rect(const char* name) {
   }
   if (!best) {
     last = "null";
-  } else {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "[%.4f, %.4f, %.4f, %.4f]", best->rect.x, best->rect.y,
-                  best->rect.w, best->rect.h);
-    last = buf;
+    return last.c_str();
   }
+  auto& ui = g_page->game->world().service<engine::UiSystem>();
+  // A button touched through its picture is pressed there.
+  const engine::Widget* touched = best;
+  if (auto* b = o->get_component<engine::Button>()) touched = &b->touched();
+  const engine::UiRect r = ui.placed(*best);
+  char buf[256];
+  int n = std::snprintf(buf, sizeof buf, "[%.4f, %.4f, %.4f, %.4f", r.x, r.y, r.w, r.h);
+  if (engine::UiSystem::is_control(*touched)) {
+    const engine::UiRect p = ui.pressable(*touched);
+    n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n),
+                       ", %.4f, %.4f, %.4f, %.4f", p.x, p.y, p.w, p.h);
+  }
+  std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "]");
+  last = buf;
+  return last.c_str();
+}
+
+// Every control a finger can press now, as the driver's `controls` line has it
+// (app/driver_report.h): the game area in CSS px as the UI scale takes it, the scale, and each
+// control's path, where it is drawn and where it is pressed; "null" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* bw_controls() {
+  static std::string last;
+  last = g_page && g_page->game ? app::controls_json(g_page->game->world()) : "null";
   return last.c_str();
 }
 

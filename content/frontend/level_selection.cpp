@@ -7,7 +7,10 @@
 //   FeedNative                     the promotion feed's native-shaped icon, in the free slot
 //                                  after Level17 (invisible until its picture arrives)
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "content/back_key.h"
 #include "content/frontend/front_end_scenes.h"
@@ -21,6 +24,53 @@ namespace content {
 
 using namespace ui_color;
 
+namespace {
+
+// Six to a row; the last row holds five and the free slot.
+constexpr int kColumns = 6;
+constexpr float kTileH = 0.18f, kTileW = kTileH * kHeightInWidths, kGapX = 0.035f, kGapY = 0.045f;
+constexpr float kTilesTop = 0.2f;
+constexpr engine::UiRect kBack{0.04f, 0.86f, 0.16f, 0.1f}, kShop{0.8f, 0.86f, 0.16f, 0.1f};
+
+// The tiles are a finger's size on every screen and keep theirs. Back and Shop grow in the
+// bottom corners while they fit under the tiles (the rows closing up a little); where they would
+// not, they go to the top corners beside the title.
+void arrange_levels(const std::vector<engine::Ref<engine::Object>>& slots,
+                    const engine::Ref<engine::Object>& back,
+                    const engine::Ref<engine::Object>& shop, const engine::UiScale& u) {
+  const float s = u.scale;
+  const int rows = (static_cast<int>(slots.size()) + kColumns - 1) / kColumns;
+  const float pad = std::max(0.0f, (u.touch.y - kBack.h * s) * 0.5f);
+  const float below = 1 - (1 - kBack.y) * s - pad - 0.02f;
+  float gap = kGapY;
+  const float tiles = kTileH * static_cast<float>(rows);
+  if (kTilesTop + tiles + gap * static_cast<float>(rows - 1) > below)
+    gap = (below - kTilesTop - tiles) / static_cast<float>(rows - 1);
+  const bool at_bottom = gap >= 0.025f;
+  if (!at_bottom) gap = kGapY;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i]) continue;
+    const int row = static_cast<int>(i) / kColumns;
+    const float y = kTilesTop + static_cast<float>(row) * (kTileH + gap);
+    const float built = kTilesTop + static_cast<float>(row) * (kTileH + kGapY);
+    place(*slots[i], 1, {0, built}, {0, y});
+  }
+  for (const auto& [o, r, corner] :
+       {std::tuple{back, kBack, glm::vec2{0, 1}}, std::tuple{shop, kShop, glm::vec2{1, 1}}}) {
+    if (!o) continue;
+    if (at_bottom) {
+      pin(*o, s, corner);
+      continue;
+    }
+    // Its top corner on the screen's side, as far in from the top as from the side.
+    const glm::vec2 from{corner.x == 0 ? r.x : r.x + r.w, r.y};
+    const float in = (corner.x == 0 ? r.x : 1 - (r.x + r.w)) * s;
+    place(*o, s, from, {corner.x == 0 ? in : 1 - in, 0.03f * s});
+  }
+}
+
+}  // namespace
+
 void build_level_selection_scene(engine::Scene& scene) {
   engine::Object& canvas = ui_canvas(scene, "CLManager");
   add_image(ui_object(canvas, "backdrop"), {0, 0, 1, 1}, kWhite, 0, kLoadingFirstPicture);
@@ -31,12 +81,11 @@ void build_level_selection_scene(engine::Scene& scene) {
   manager.levelIcons.assign(kQuestIcons.begin(), kQuestIcons.end());
   manager.lockImage = kLockPicture;
 
-  // Six to a row; the last row holds five.
   engine::Object& container = ui_object(canvas, "container");
   manager.container = &container;
-  constexpr int kColumns = 6;
-  const float h = 0.18f, w = h * kHeightInWidths, gap_x = 0.035f, gap_y = 0.045f;
-  const float x0 = (1.0f - (w * kColumns + gap_x * (kColumns - 1))) * 0.5f, y0 = 0.2f;
+  const float h = kTileH, w = kTileW, gap_x = kGapX, gap_y = kGapY;
+  const float x0 = (1.0f - (w * kColumns + gap_x * (kColumns - 1))) * 0.5f, y0 = kTilesTop;
+  std::vector<engine::Ref<engine::Object>> slots;
   for (int i = 0; i < static_cast<int>(kQuestIcons.size()); ++i) {
     const float x = x0 + static_cast<float>(i % kColumns) * (w + gap_x);
     const float y = y0 + static_cast<float>(i / kColumns) * (h + gap_y);
@@ -51,6 +100,7 @@ void build_level_selection_scene(engine::Scene& scene) {
     add_image(ui_object(button, "badge"), tag, kWarm, tag.h * 0.5f);
     add_label(button, "number", tag, std::to_string(i + 1), 0.04f, kWhite);
     b.add_listener(call(manager, &CLManager::setLevel, static_cast<int32_t>(i)));
+    slots.emplace_back(&button);
   }
 
   // The free slot after the last level: the feed's icon, drawn at its picture's own size.
@@ -60,11 +110,17 @@ void build_level_selection_scene(engine::Scene& scene) {
                  y0 + static_cast<float>(free_slot / kColumns) * (h + gap_y)},
                 CrossPromotionAd::AdType::Native);
 
-  add_button(canvas, "Back", {0.04f, 0.86f, 0.16f, 0.1f}, "Back", kCool, "arrow_left")
-      .add_listener(call(manager, &CLManager::Back));
+  slots.emplace_back(canvas.find("FeedNative"));
+
+  engine::Button& back = add_button(canvas, "Back", kBack, "Back", kCool, "arrow_left");
+  back.add_listener(call(manager, &CLManager::Back));
   canvas.add_component<BackKey>().add(canvas, "Back");
-  add_button(canvas, "MainMenu", {0.8f, 0.86f, 0.16f, 0.1f}, "Shop", kWarm, kHomeIcon)
-      .add_listener(call(manager, &CLManager::MainMenu));
+  engine::Button& shop = add_button(canvas, "MainMenu", kShop, "Shop", kWarm, kHomeIcon);
+  shop.add_listener(call(manager, &CLManager::MainMenu));
+  engine::Ref<engine::Object> back_ref(&back.object()), shop_ref(&shop.object());
+  add_layout(canvas, [slots, back_ref, shop_ref](const engine::UiScale& u) {
+    arrange_levels(slots, back_ref, shop_ref, u);
+  });
 }
 
 }  // namespace content

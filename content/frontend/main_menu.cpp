@@ -22,8 +22,10 @@
 //   LanguageCanvas               the list of languages: languagePanel (en, es, ... pl,
 //                                CloseLanguages)
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/ad_services.h"
 #include "content/back_key.h"
@@ -142,6 +144,107 @@ void build_menu_panels(engine::Object& menu, mainmenu& m,
   m.resetPanel = reset.root;
 }
 
+// The menu as built, for its layout.
+constexpr engine::UiRect kChip{0.02f, 0.03f, 0.18f, 0.085f};
+constexpr engine::UiRect kTitle{0.04f, 0.14f, 0.5f, 0.14f};
+constexpr engine::UiRect kSubtitle{0.04f, 0.27f, 0.5f, 0.06f};
+constexpr float kColumnX = 0.64f, kColumnW = 0.32f;
+constexpr float kPlayY = 0.3f, kPlayH = 0.16f, kFreeY = 0.5f, kFreeH = 0.11f, kRowY = 0.65f,
+                kRowH = 0.1f;
+constexpr float kBottomY = 0.87f, kBottomH = 0.09f;
+constexpr float kShareX = 0.39f, kShareW = 0.15f;
+constexpr float kSocialH = 0.09f, kSocialW = kSocialH * kHeightInWidths, kSocialGap = 0.015f;
+constexpr float kSocialsX = 0.96f - 4 * kSocialW - 3 * kSocialGap;
+constexpr engine::UiRect kPromo{0.04f, 0.38f, 0.3f, 0.1f};
+constexpr glm::vec2 kFeedBanner{0.04f, 0.53f};
+
+struct MenuParts {
+  engine::Ref<engine::Object> coins, title, subtitle, play, free, badge, rate, quit, promo, feed,
+      globe;
+  struct Shape {
+    engine::Ref<engine::Button> button;
+    engine::UiRect built;
+  };
+  std::vector<Shape> bottom;  // sound, reset, share
+  std::vector<engine::Ref<engine::Object>> social;
+};
+
+// On a small screen: the controls grow, the coin chip less, the language button in its corner.
+// The bottom row keeps the sound, reset and share buttons in its left corner and the four small
+// buttons in its right one; where they would not fit side by side grown, all of them close up
+// nearer the edges and the left ones grow less wide than tall (their captions beside their
+// icons), to make room.
+// The column of big buttons keeps to the right edge and fits between the language button and the
+// bottom row, closing its gaps if it must; the title shrinks to stay left of it.
+void arrange_menu(const MenuParts& m, const engine::UiScale& u) {
+  const float s = u.scale, t = u.partly(0.6f);
+  if (m.coins) pin(*m.coins, t, {0, 0});
+  if (m.globe) pin(*m.globe, s, {1, 0});
+  const bool grown_fit = (kShareX + kShareW) * s + 0.02f <= 1 - (1 - kSocialsX) * s;
+  // Packed: the small buttons as close as their pressed areas allow, nearer the edges.
+  const float social_w = kSocialW * s, social_gap = std::max(0.0f, u.touch.x - social_w) + 0.005f;
+  const float edge = 0.025f, gap = 0.012f;
+  const float socials_left = 1 - edge - 4 * social_w - 3 * social_gap;
+  for (std::size_t i = 0; i < m.social.size(); ++i) {
+    if (!m.social[i]) continue;
+    const float built_x = kSocialsX + (kSocialW + kSocialGap) * static_cast<float>(i);
+    if (grown_fit)
+      pin(*m.social[i], s, {1, 1});
+    else
+      place(*m.social[i], s, {built_x, kBottomY + kSocialH},
+            {socials_left + (social_w + social_gap) * static_cast<float>(i), 1 - edge * s});
+  }
+  float built_w = 0;
+  for (const auto& b : m.bottom) built_w += b.built.w;
+  const float k_w = std::min(
+      s, (socials_left - 0.02f - edge - gap * static_cast<float>(m.bottom.size() - 1)) / built_w);
+  float x = edge;
+  for (const auto& b : m.bottom) {
+    if (!b.button) continue;
+    engine::Object& o = b.button->object();
+    if (grown_fit) {
+      reshape_button(*b.button, b.built);
+      pin(o, s, {0, 1});
+      continue;
+    }
+    const float w = b.built.w * k_w, h = b.built.h * s;
+    reshape_button(*b.button, {x, 1 - edge * s - h, w, h}, true);
+    unplace(o);
+    x += w + gap;
+  }
+
+  // The column: Play, Free coins, then Rate us and Quit side by side.
+  const float content = (kPlayH + kFreeH + kRowH) * s;
+  const float limit = 1 - (1 - kBottomY) * s - 0.03f;
+  const float highest = (kLanguageButton.y + kLanguageButton.h) * s + 0.03f;
+  float top = kPlayY, between = 0.04f * s;
+  if (top + content + 2 * between > limit) top = std::max(highest, limit - content - 2 * between);
+  if (top + content + 2 * between > limit)
+    between = std::max(0.015f, (limit - top - content) * 0.5f);
+  const float right = 1 - (1 - (kColumnX + kColumnW)) * s;
+  auto column = [&](const engine::Ref<engine::Object>& o, float design_y, float y) {
+    if (o) place(*o, s, {kColumnX + kColumnW, design_y}, {right, y});
+  };
+  column(m.play, kPlayY, top);
+  const float free_y = top + kPlayH * s + between;
+  column(m.free, kFreeY, free_y);
+  column(m.badge, kFreeY, free_y);
+  const float row_y = free_y + kFreeH * s + between;
+  column(m.rate, kRowY, row_y);
+  column(m.quit, kRowY, row_y);
+
+  // Left: the title, and under it the promoted game and the feed's banner.
+  const float column_left = right - kColumnW * s;
+  const float k = std::min(1.0f, (column_left - 0.015f - kTitle.x) / kTitle.w);
+  if (m.title) place(*m.title, k, {kTitle.x, kTitle.y}, {kTitle.x, kTitle.y});
+  if (m.subtitle) place(*m.subtitle, k, {kTitle.x, kTitle.y}, {kTitle.x, kTitle.y});
+  const float promo_y =
+      std::max(kPromo.y, kTitle.y + (kSubtitle.y + kSubtitle.h - kTitle.y) * k + 0.03f);
+  if (m.promo) place(*m.promo, s, {kPromo.x, kPromo.y}, {kPromo.x, promo_y});
+  if (m.feed)
+    place(*m.feed, s, kFeedBanner, {kFeedBanner.x, promo_y + (kFeedBanner.y - kPromo.y) * s});
+}
+
 engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageChoice& language) {
   engine::World& world = canvas.world();
   engine::Object& menu = ui_object(canvas, "mainmenuCanvas");
@@ -153,13 +256,16 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageC
     return call(m, &mainmenu::SendActionButtonPressedEvent, std::string(name));
   };
 
-  add_label(menu, "title", {0.04f, 0.14f, 0.5f, 0.14f}, "Brindlewick", 0.12f, kWhite);
-  add_label(menu, "subtitle", {0.04f, 0.27f, 0.5f, 0.06f}, "Seventeen days in the family house",
-            0.042f, kWhite);
+  MenuParts parts;
+  parts.title = &add_label(menu, "title", kTitle, "Brindlewick", 0.12f, kWhite).object();
+  parts.subtitle =
+      &add_label(menu, "subtitle", kSubtitle, "Seventeen days in the family house", 0.042f, kWhite)
+           .object();
 
   // The coin total, top left.
   engine::Object& coins = ui_object(menu, "coins");
-  const engine::UiRect chip{0.02f, 0.03f, 0.18f, 0.085f};
+  parts.coins = &coins;
+  const engine::UiRect chip = kChip;
   add_image(coins, chip, kHud, chip.h * 0.5f);
   const float coin = 0.065f;
   add_image(ui_object(coins, "coin"),
@@ -169,14 +275,15 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageC
                        0.055f, kWhite);
 
   // The main column, right.
-  const float x = 0.64f, w = 0.32f;
-  engine::Button& play = add_button(menu, "playerButton", {x, 0.3f, w, 0.16f}, "Play", kGo, "play");
+  const float x = kColumnX, w = kColumnW;
+  engine::Button& play =
+      add_button(menu, "playerButton", {x, kPlayY, w, kPlayH}, "Play", kGo, "play");
   play.add_listener(call(m, &mainmenu::PlayLevel));
   play.object().set_active(false);
   m.playerButton = &play.object();
 
   engine::Button& free =
-      add_button(menu, "FreeCoins", {x, 0.5f, w, 0.11f}, "Free coins", kWarm, kVideoIcon);
+      add_button(menu, "FreeCoins", {x, kFreeY, w, kFreeH}, "Free coins", kWarm, kVideoIcon);
   free.add_listener(call(m, &mainmenu::FreeCoins));
   free.add_listener(report("FreeCoins"));
   engine::Object& badge = ui_object(menu, "TimeReward");
@@ -186,22 +293,30 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageC
   m.TimeReward = &badge;
 
   const float half = (w - 0.02f) * 0.5f;
-  engine::Button& rate = add_button(menu, "Rateus", {x, 0.65f, half, 0.1f}, "Rate us", kCool);
+  engine::Button& rate = add_button(menu, "Rateus", {x, kRowY, half, kRowH}, "Rate us", kCool);
   rate.add_listener(call(m, &mainmenu::Rateus));
   rate.add_listener(report("Rateus"));
-  add_button(menu, "Exiitscreen", {x + half + 0.02f, 0.65f, half, 0.1f}, "Quit", kStop, "cross")
-      .add_listener(call(m, &mainmenu::Exiitscreen));
+  engine::Button& quit = add_button(menu, "Exiitscreen", {x + half + 0.02f, kRowY, half, kRowH},
+                                    "Quit", kStop, "cross");
+  quit.add_listener(call(m, &mainmenu::Exiitscreen));
+  parts.play = &play.object();
+  parts.free = &free.object();
+  parts.badge = &badge;
+  parts.rate = &rate.object();
+  parts.quit = &quit.object();
 
   // Bottom left: the sound switch and the reset.
-  engine::Button& toggle =
-      add_button(menu, "ToggleSound", {0.02f, 0.87f, 0.2f, 0.09f}, "Sound on", kCool, "sound_on");
+  engine::Button& toggle = add_button(menu, "ToggleSound", {0.02f, kBottomY, 0.2f, kBottomH},
+                                      "Sound on", kCool, "sound_on");
   toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
   toggle.add_listener(report("ToggleSound"));
   sound.label = &label_of(toggle);
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
-  add_button(menu, "ShowResetPanel", {0.24f, 0.87f, 0.13f, 0.09f}, "Reset", kStop)
-      .add_listener(call(m, &mainmenu::ShowResetPanel));
-  add_language_button(menu, kLanguageButton, language);
+  engine::Button& reset =
+      add_button(menu, "ShowResetPanel", {0.24f, kBottomY, 0.13f, kBottomH}, "Reset", kStop);
+  reset.add_listener(call(m, &mainmenu::ShowResetPanel));
+  parts.bottom = {{&toggle, toggle.rect}, {&reset, reset.rect}};
+  parts.globe = &add_language_button(menu, kLanguageButton, language).object();
 
   // Bottom right: the social buttons, which only click.
   struct Social {
@@ -213,22 +328,24 @@ engine::Object& build_menu(engine::Object& canvas, SoundToggle& sound, LanguageC
                            {"fb", &mainmenu::fb, kFriendsIcon},
                            {"twitter", &mainmenu::twitter, kNewsIcon},
                            {"yt", &mainmenu::yt, kVideoIcon}};
-  const float sh = 0.09f, sw = sh * kHeightInWidths;
   for (int i = 0; i < 4; ++i) {
     const Social& s = social[i];
-    engine::Button& button =
-        add_button(menu, s.name,
-                   {0.96f - sw * static_cast<float>(4 - i) - 0.015f * static_cast<float>(3 - i),
-                    0.87f, sw, sh},
-                   "", kCool, s.icon);
+    engine::Button& button = add_button(
+        menu, s.name,
+        {kSocialsX + (kSocialW + kSocialGap) * static_cast<float>(i), kBottomY, kSocialW, kSocialH},
+        "", kCool, s.icon);
     button.add_listener(call(m, s.op));
     button.add_listener(report(s.name));
+    parts.social.emplace_back(&button.object());
   }
 
   // Left, under the title: the promoted games one at a time, and the feed's banner when one came.
-  add_promotion_buttons(menu, {0.04f, 0.38f, 0.3f, 0.1f});
-  add_feed_icon(menu, "FeedBanner", {0.04f, 0.53f}, CrossPromotionAd::AdType::Banner);
-  add_share_button(menu, {0.39f, 0.87f, 0.15f, 0.09f});
+  parts.promo = &add_promotion_buttons(menu, kPromo);
+  add_feed_icon(menu, "FeedBanner", kFeedBanner, CrossPromotionAd::AdType::Banner);
+  parts.feed = menu.find("FeedBanner");
+  engine::Button& share = add_share_button(menu, {kShareX, kBottomY, kShareW, kBottomH});
+  parts.bottom.push_back({&share, share.rect});
+  add_layout(menu, [parts](const engine::UiScale& u) { arrange_menu(parts, u); });
 
   build_menu_panels(menu, m, report);
   // The phone's back closes the panel in front (the list of languages first), else asks whether

@@ -22,7 +22,7 @@ void add_cross_promo(engine::Scene& scene) {
   promo.url = override_url ? *override_url : kDefaultFeedUrl;
 }
 
-void add_promotion_buttons(engine::Object& parent, engine::UiRect rect) {
+engine::Object& add_promotion_buttons(engine::Object& parent, engine::UiRect rect) {
   engine::Object& holder = ui_object(parent, "crosspromobtns");
   auto& cycler = holder.add_component<crosspromomanager>();
   struct Promoted {
@@ -40,12 +40,14 @@ void add_promotion_buttons(engine::Object& parent, engine::UiRect rect) {
     b.object().add_component<CrossPromoLinks>().gamename = g.game;
     cycler.crosspromobtns.emplace_back(&b.object());
   }
+  return holder;
 }
 
-void add_share_button(engine::Object& parent, engine::UiRect rect) {
+engine::Button& add_share_button(engine::Object& parent, engine::UiRect rect) {
   engine::Button& b = add_button(parent, "shareText", rect, "Share", kCool, kShareIcon);
   auto& share = b.object().add_component<sharetext>();
   b.add_listener(call(share, &sharetext::shareText));
+  return b;
 }
 
 void add_feed_icon(engine::Object& parent, const std::string& name, glm::vec2 at,

@@ -24,10 +24,10 @@ void add_cross_promo(engine::Scene& scene);
 
 // "crosspromobtns" under `parent`: the cycler, and one promotion button per promoted game with a
 // page (Farrowdale, Glimmerbay, Tansyford), each in `rect`, one showing at a time.
-void add_promotion_buttons(engine::Object& parent, engine::UiRect rect);
+engine::Object& add_promotion_buttons(engine::Object& parent, engine::UiRect rect);
 
 // "shareText" under `parent`: the share button.
-void add_share_button(engine::Object& parent, engine::UiRect rect);
+engine::Button& add_share_button(engine::Object& parent, engine::UiRect rect);
 
 // A feed icon `name` under `parent`: invisible until its picture arrives, then drawn at the
 // picture's own size with its top left corner at `at`.

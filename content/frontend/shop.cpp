@@ -17,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "content/back_key.h"
 #include "content/frontend/front_end_scenes.h"
@@ -120,6 +121,42 @@ void coin_icon(engine::Object& parent, float x, float y, float h) {
   add_image(ui_object(parent, "coin"), {x, y, h * kHeightInWidths, h}, kGold, 0, "coin");
 }
 
+// The shop screen as built, for its layout: the card of the bottom bar, and how far the arrows'
+// middle is from the top.
+constexpr engine::UiRect kBarCard{0.22f, 0.72f, 0.56f, 0.2f};
+constexpr float kBarEdge = 0.006f;
+constexpr float kArrowsMiddle = 0.36f + 0.15f * 0.5f;
+constexpr engine::UiRect kUnlock{0.3f, 0.625f, 0.4f, 0.07f};
+constexpr engine::UiRect kLocked{0.6f, 0.15f, 0.12f * kHeightInWidths, 0.12f};
+
+struct ShopParts {
+  std::vector<engine::Ref<engine::Object>> top_left, top_right, bar;
+  engine::Ref<engine::Object> coins, back, next, locked, unlock;
+};
+
+// On a small screen the buttons grow in their corners and the arrows at the sides; the bottom bar
+// grows less from the bottom edge (its buy and play buttons, big as built, are a finger's size
+// by then), and the unlock note keeps above it.
+void arrange_shop(const ShopParts& p, const engine::UiScale& u) {
+  const float s = u.scale, t = u.partly(0.6f);
+  if (p.coins) pin(*p.coins, t, {0, 0});
+  for (const auto& o : p.top_left)
+    if (o) pin(*o, s, {0, 0});
+  for (const auto& o : p.top_right)
+    if (o) pin(*o, s, {1, 0});
+  if (p.back) pin(*p.back, s, {0, kArrowsMiddle});
+  if (p.next) pin(*p.next, s, {1, kArrowsMiddle});
+  const float bar_bottom = kBarCard.y + kBarCard.h;
+  const float shown_bottom = 1 - (1 - bar_bottom) * t;
+  for (const auto& o : p.bar)
+    if (o) place(*o, t, {0.5f, bar_bottom}, {0.5f, shown_bottom});
+  const float bar_top = shown_bottom - (bar_bottom - kBarCard.y + kBarEdge) * t;
+  const float gap = kBarCard.y - kBarEdge - (kUnlock.y + kUnlock.h);
+  if (p.unlock) place(*p.unlock, t, {0.5f, kUnlock.y + kUnlock.h}, {0.5f, bar_top - gap * t});
+  const glm::vec2 badge{kLocked.x + kLocked.w * 0.5f, kLocked.y + kLocked.h * 0.5f};
+  if (p.locked) place(*p.locked, t, badge, badge);
+}
+
 void build_main_canvas(engine::Object& canvas, gameplay& shop) {
   engine::Object& main = ui_object(canvas, "maincanvas");
   shop.maincanvas = &main;
@@ -147,9 +184,8 @@ void build_main_canvas(engine::Object& canvas, gameplay& shop) {
 
   // The locked marker, beside the character's head.
   engine::Object& locked = ui_object(main, "LockedBike");
-  const float badge = 0.12f;
-  const engine::UiRect b{0.6f, 0.15f, badge * kHeightInWidths, badge};
-  add_image(locked, b, kHud, badge * 0.5f);
+  const engine::UiRect b = kLocked;
+  add_image(locked, b, kHud, b.h * 0.5f);
   add_image(ui_object(locked, "lock"),
             {b.x + b.w * 0.2f, b.y + b.h * 0.18f, b.w * 0.6f, b.h * 0.6f}, kWhite, 0, kLockPicture);
   add_label(locked, "label", {b.x - 0.03f, b.y + b.h + 0.005f, b.w + 0.06f, 0.045f}, "Locked",
@@ -158,7 +194,7 @@ void build_main_canvas(engine::Object& canvas, gameplay& shop) {
   shop.LockedBike = &locked;
 
   engine::Object& unlock = ui_object(main, "UnlockPanel");
-  const engine::UiRect u{0.3f, 0.625f, 0.4f, 0.07f};
+  const engine::UiRect u = kUnlock;
   add_image(unlock, u, kHud, u.h * 0.5f);
   shop.Unlocktext = &add_label(unlock, "Unlocktext", u, "", 0.036f, kWhite);
   unlock.set_active(false);
@@ -166,8 +202,8 @@ void build_main_canvas(engine::Object& canvas, gameplay& shop) {
 
   // The bottom bar: the price, the rating, and buy or play on a card.
   engine::Object& bar = ui_object(main, "bar");
-  const engine::UiRect card{0.22f, 0.72f, 0.56f, 0.2f};
-  const float edge = 0.006f;
+  const engine::UiRect card = kBarCard;
+  const float edge = kBarEdge;
   add_image(bar,
             {card.x - edge * kHeightInWidths, card.y - edge, card.w + 2 * edge * kHeightInWidths,
              card.h + 2 * edge},
@@ -299,7 +335,8 @@ void build_in_app_purchase_scene(engine::Scene& scene) {
   // Applies the stored sound switch, also when the game starts here (--scene).
   canvas.add_component<SoundToggle>();
   build_main_canvas(canvas, shop);
-  build_screens(canvas, shop, *shop.maincanvas.get());
+  engine::Object& main = *shop.maincanvas.get();
+  build_screens(canvas, shop, main);
   // The phone's back closes the screen in front, else goes back to the menu.
   auto& back = shop_object.add_component<BackKey>();
   for (const char* b : {"CoinPopup/close", "popup/popupok", "notEnoughscr/OK", "buycar/DNTBUYCAR"})
@@ -313,6 +350,18 @@ void build_in_app_purchase_scene(engine::Scene& scene) {
   coin_icon(coins, chip.x + 0.012f, chip.y + (chip.h - 0.065f) * 0.5f, 0.065f);
   shop.score = &add_label(coins, "score", {chip.x + 0.05f, chip.y, chip.w - 0.06f, chip.h}, "0",
                           0.055f, kWhite);
+
+  ShopParts parts;
+  parts.coins = &coins;
+  parts.top_left = {main.find("FreeCoins")};
+  parts.top_right = {main.find("MainMenu"), main.find("help")};
+  parts.back = main.find("back");
+  parts.next = main.find("next");
+  parts.locked = main.find("LockedBike");
+  parts.unlock = main.find("UnlockPanel");
+  for (const char* name : {"bar", "prices", "rating", "buy", "play"})
+    parts.bar.emplace_back(main.find(name));
+  add_layout(canvas, [parts](const engine::UiScale& u) { arrange_shop(parts, u); });
 
   // The driver's `state` shows the index the shop sets.
   publish_gameplay_count(world);

@@ -40,9 +40,12 @@ glm::vec2 Joystick::value() const {
   if (const engine::Widget* a = area()) {
     if (auto* ui = w.find_service<engine::UiSystem>()) {
       if (auto pointer = ui->held_pointer_on(object())) {
+        // The finger is on the screen, the area and the range are as built: the finger goes
+        // back through the area's placement.
+        const glm::vec2 p = ui->placement_of(object()).unapply(*pointer);
         const glm::vec2 c = centre_of(a->rect);
         // Screen heights both ways, and y flipped: up on the screen is forward.
-        const glm::vec2 d((pointer->x - c.x) * engine::kUiAspect, c.y - pointer->y);
+        const glm::vec2 d((p.x - c.x) * engine::kUiAspect, c.y - p.y);
         return clamp_to_unit_circle(d / std::max(range, 1e-4f));
       }
     }
@@ -60,6 +63,11 @@ glm::vec2 Joystick::value() const {
 
 void Joystick::set_stick(float x, float y) {
   held_ = clamp_to_unit_circle({x, y});
+}
+
+void Joystick::on_created() {
+  // The area is a control though no button owns it: pressed over a finger's size at least.
+  if (auto* a = object().get_component<engine::Widget>()) a->drag_area = true;
 }
 
 void Joystick::on_enable() {

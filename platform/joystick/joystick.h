@@ -16,7 +16,8 @@ namespace platform {
 class Joystick : public engine::Component {
  public:
   // How far from the area's centre a drag reaches full deflection, in screen heights (the same
-  // in both directions, though the rect's x is in screen widths).
+  // in both directions, though the rect's x is in screen widths), as the area is built: where a
+  // layout shows the area bigger, the reach grows with it.
   float range = 0.1f;
   std::string horizontal_axis = "Horizontal";
   std::string vertical_axis = "Vertical";
@@ -41,13 +42,14 @@ class Joystick : public engine::Component {
   glm::vec2 held_stick() const { return held_; }
 
   // The widget whose rect is the stick's area: the first widget on this object, or null (then no
-  // drag can reach the stick).
+  // drag can reach the stick). It is a drag area (engine/ui.h) from the stick's creation on.
   const engine::Widget* area() const;
 
   // The stick is drawn where it points (a knob on its area when it has no handle widget).
   void fold_look(engine::LookDigest& digest) const override;
 
  protected:
+  void on_created() override;
   void on_enable() override;
   void on_disable() override;
   void on_late_frame() override;

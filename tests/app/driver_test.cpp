@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/driver.h"
 #include "app/game.h"
@@ -135,6 +137,8 @@ TEST(DriverScript, ChecksEveryCommandForm) {
       {{"until", "a/b", "active", "86400"}, Op::Until},
       {{"tap", "x"}, Op::Tap},
       {{"stick", "-1", ".5"}, Op::Stick},
+      {{"screen", "568", "320"}, Op::Screen},
+      {{"controls"}, Op::Controls},
       {{"key", "space"}, Op::Key},
       {{"background"}, Op::Background},
       {{"foreground"}, Op::Foreground},
@@ -190,6 +194,11 @@ TEST(DriverScript, ChecksEveryCommandForm) {
        "until needs active or inactive, not 'on' (usage: until NAME active|inactive S)"},
       {{"until", "x", "active"}, "usage: until NAME active|inactive S"},
       {{"stick", "1.5", "0"}, "stick needs X and Y from -1 to 1, not '1.5 0' (usage: stick X Y)"},
+      {{"screen", "100", "320"},
+       "screen needs a width and a height from 200 to 10000 points, not '100 320' (usage: screen "
+       "W H)"},
+      {{"screen", "568"}, "usage: screen W H"},
+      {{"controls", "all"}, "usage: controls"},
       // No command runs for more than a day of game time.
       {{"frames", "5184001"},
        "frames 5184001 is more than 24 h of game time (at most 5184000 frames) (usage: frames N)"},
@@ -584,9 +593,9 @@ TEST_F(DriverRun, QueryAndStateLines) {
             "{\"name\":\"count\",\"path\":\"Canvas/menu/count\",\"tag\":\"Untagged\",\"layer\":5,"
             "\"active\":true,\"activeInScene\":true,\"position\":[0.0,0.0,0.0],"
             "\"rotation\":[0.0,0.0,0.0],\"widgets\":[{\"type\":\"Text\",\"enabled\":true,"
-            "\"text\":\"Presses: 0\",\"opacity\":1.0}]}");
+            "\"text\":\"Presses: 0\",\"opacity\":1.0,\"rect\":[0.04,0.14,0.26,0.06]}]}");
   EXPECT_NE(volume.find("{\"type\":\"Slider\",\"enabled\":true,\"value\":0.25,\"min\":0.0,"
-                        "\"max\":1.0}"),
+                        "\"max\":1.0,\"rect\":[0.04,0.84,0.26,0.05]}"),
             std::string::npos)
       << volume;
   EXPECT_NE(walker.find("\"tag\":\"Player\",\"layer\":10,"), std::string::npos) << walker;
@@ -600,6 +609,38 @@ TEST_F(DriverRun, QueryAndStateLines) {
   const auto log = game_->world().log().lines();
   EXPECT_NE(std::find(log.begin(), log.end(), "Offline"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "Online"), log.end());
+}
+
+TEST_F(DriverRun, ControlsAreListedAsAPhoneShowsThemOnceTheScreenIsOne) {
+  ASSERT_EQ(run("controls\nscreen 568 320\ncontrols\n"), 0) << err_;
+  std::istringstream lines(out_.str());
+  std::string window, phone;
+  std::getline(lines, window);
+  std::getline(lines, phone);
+  const auto w = nlohmann::json::parse(window), p = nlohmann::json::parse(phone);
+  EXPECT_EQ(w["screen"], nlohmann::json::parse("[1280.0, 720.0]"));
+  EXPECT_EQ(w["scale"], 1.0);
+  EXPECT_EQ(p["screen"], nlohmann::json::parse("[568.0, 319.5]"));
+  EXPECT_EQ(p["scale"], 1.3772);
+  std::vector<std::string> paths;
+  for (const auto& c : p["controls"]) {
+    paths.push_back(c["path"]);
+    // Where it is pressed holds where it is drawn and is at least 44 points each way.
+    const auto& r = c["rect"];
+    const auto& q = c["pressable"];
+    EXPECT_GE(q[2].get<double>() * 568, 44 - 0.01) << c;
+    EXPECT_GE(q[3].get<double>() * 319.5, 44 - 0.01) << c;
+    EXPECT_LE(q[0].get<double>(), r[0].get<double>()) << c;
+    EXPECT_GE(q[0].get<double>() + q[2].get<double>(), r[0].get<double>() + r[2].get<double>())
+        << c;
+  }
+  // The scene lays nothing out for phones: a small button is pressed over more than its drawing.
+  // Not listed: the button that is not interactable, the hidden one, the closed panel's.
+  EXPECT_THAT(paths, testing::ElementsAre("Canvas/menu/sayHello", "Canvas/menu/togglePanel",
+                                          "Canvas/menu/checkOnline", "Canvas/menu/openLink",
+                                          "Canvas/menu/notice", "Canvas/menu/loadAd",
+                                          "Canvas/menu/showAd", "Canvas/Joystick"));
+  EXPECT_EQ(p["covered"], nlohmann::json::array());
 }
 
 TEST_F(DriverRun, StateShowsWhatGameCodePublishes) {

@@ -41,6 +41,7 @@ class PictureWatchTest : public testing_support::WorldFixture {
       canvas.add_component<engine::Canvas>();
       label = &canvas.create_child("label").add_component<engine::Text>();
       label->text = "1:30";
+      label->object().add_component<engine::UiPlacement>();
       hidden = &s.create_object("hidden");
       hidden->set_active(false);
       hidden_label = &hidden->add_component<engine::Text>();
@@ -84,6 +85,8 @@ TEST_F(PictureWatchTest, EachKindOfChangeIsSeenOnceAndNothingElseIs) {
       {"a new text", [&] { label->text = "1:29"; }, Seen::Changed},
       {"the same text written again", [&] { label->text = std::string(label->text); }, Seen::Same},
       {"a widget moved", [&] { label->rect.x += 0.01f; }, Seen::Changed},
+      {"a widget shown bigger (laid out for a phone)",
+       [&] { label->object().get_component<engine::UiPlacement>()->scale = 1.2f; }, Seen::Changed},
       {"a shared material repainted", [&] { paint->color.r = 0.2f; }, Seen::Changed},
       {"a mesh grown", [&] { box->get_component<engine::MeshRenderer>()->size.y = 2; },
        Seen::Changed},

@@ -388,6 +388,162 @@ TEST_F(UiTest, AnImageFadesItsAlphaInScaledTimeWhateverBecomesOfWhoAskedForIt) {
   run_for(1);
 }
 
+// ---- The UI scale, placements and pressable areas
+
+TEST(UiScale, FromTheScreensSizeInPoints) {
+  struct Case {
+    const char* screen;
+    glm::vec2 points;
+    float area_height;  // the 16:9 game area inside
+    float scale;
+  };
+  const float most = engine::UiScale::kMaxScale;
+  const Case cases[] = {
+      {"the desktop window", {1280, 720}, 720, 1},
+      {"a large monitor", {2560, 1440}, 1440, 1},
+      {"a window just tall enough", {782.23f, 440}, 440, 1},
+      {"a wide phone held sideways", {844, 390}, 390, 440.0f / 390},
+      {"a mid phone", {667, 375}, 375, 440.0f / 375},
+      {"the smallest phone (its game area 319.5 tall)", {568, 320}, 319.5f, most},
+      {"smaller still: no bigger", {480, 270}, 270, most},
+      {"a phone held upright (a bar above and below)", {390, 844}, 219.375f, most},
+      {"nothing", {0, 0}, 720, 1},
+      {"not a number", {NAN, 720}, 720, 1},
+      {"negative", {-1280, 720}, 720, 1},
+  };
+  for (const Case& c : cases) {
+    const engine::UiScale u = engine::UiScale::for_screen(c.points);
+    EXPECT_NEAR(u.area.y, c.area_height, 1e-3f) << c.screen;
+    EXPECT_NEAR(u.area.x, c.area_height * engine::kUiAspect, 1e-2f) << c.screen;
+    EXPECT_NEAR(u.scale, c.scale, 1e-5f) << c.screen;
+    // The least pressable size is 44 points on every screen the layouts are made for, and
+    // what the smallest of them needs below that.
+    const float laid_out = std::max(c.area_height, engine::UiScale::kSmallestHeight);
+    EXPECT_NEAR(u.touch.y * laid_out, 44, 1e-3f) << c.screen;
+    EXPECT_NEAR(u.touch.x * laid_out * engine::kUiAspect, 44, 1e-3f) << c.screen;
+  }
+  // A control built 0.1 screen heights tall, the kit's usual, is drawn a finger's size on every
+  // phone from the smallest up.
+  for (float h = engine::UiScale::kSmallestHeight; h <= 440; h += 5) {
+    const engine::UiScale u = engine::UiScale::for_screen({h * engine::kUiAspect, h});
+    EXPECT_GE(0.1f * u.scale * h, 44 - 1e-3f) << h;
+  }
+}
+
+// A layout that scales its object about the top left corner by the UI scale, and counts.
+class CornerLayout : public engine::UiLayout {
+ public:
+  int arranged = 0;
+  float last = 0;
+  void arrange(const engine::UiScale& u) override {
+    ++arranged;
+    last = u.scale;
+    auto* p = object().get_component<engine::UiPlacement>();
+    if (!p) p = &object().add_component<engine::UiPlacement>();
+    p->scale = u.scale;
+  }
+};
+
+TEST_F(UiTest, PlacementsMoveWhatIsDrawnAndPressedAndComposeDownTheTree) {
+  engine::Button* small = nullptr;
+  engine::Image* panel = nullptr;
+  build([&](engine::Scene& s) {
+    auto& canvas = s.create_object("canvas");
+    canvas.add_component<engine::Canvas>();
+    auto& outer = canvas.create_child("outer");
+    auto& p = outer.add_component<engine::UiPlacement>();
+    p.pivot = {0.5f, 0.5f};
+    p.scale = 2;
+    auto& inner = outer.create_child("inner");
+    auto& q = inner.add_component<engine::UiPlacement>();
+    q.offset = {0.1f, 0};
+    small = &button(inner.create_child("small"), {0.5f, 0.5f, 0.01f, 0.01f});
+    panel = &add_widget<engine::Image>(inner.create_child("panel"), {0.3f, 0.3f, 0.05f, 0.05f});
+    panel->touch_target = true;
+  });
+  // Inner first (moved right 0.1), then outer (doubled about the middle).
+  const engine::UiRect drawn = ui.placed(*small);
+  EXPECT_NEAR(drawn.x, 0.7f, 1e-6f);
+  EXPECT_NEAR(drawn.y, 0.5f, 1e-6f);
+  EXPECT_NEAR(drawn.w, 0.02f, 1e-6f);
+  // A control is pressed over a finger's size about its middle, even drawn smaller; a panel
+  // that only swallows taps is pressed where it is drawn.
+  const engine::UiRect pressed = ui.pressable(*small);
+  EXPECT_NEAR(pressed.w, ui.scale().touch.x, 1e-6f);
+  EXPECT_NEAR(pressed.h, ui.scale().touch.y, 1e-6f);
+  EXPECT_NEAR(pressed.x + pressed.w / 2, 0.71f, 1e-6f);
+  EXPECT_NEAR(ui.pressable(*panel).w, 0.1f, 1e-6f);
+  // Taps go by where things are drawn and pressed now: beside the drawing, inside the finger's
+  // size, the button; where it was built, nothing.
+  EXPECT_TRUE(ui.tap({0.71f, 0.51f + ui.scale().touch.y * 0.45f}));
+  EXPECT_FALSE(ui.tap({0.505f, 0.505f}));
+  EXPECT_THAT(journal, ElementsAre("small"));
+  // The controls a finger can press now: the button alone, with both rectangles.
+  const auto controls = ui.controls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].button, small);
+  EXPECT_NEAR(controls[0].drawn.x, drawn.x, 1e-6f);
+  EXPECT_NEAR(controls[0].pressable.w, pressed.w, 1e-6f);
+}
+
+TEST_F(UiTest, ControlsAreWhatATapReachesNowAndPanelsInFrontHideThem) {
+  build([&](engine::Scene& s) {
+    auto& canvas = s.create_object("canvas");
+    canvas.add_component<engine::Canvas>();
+    button(canvas.create_child("open"), {0.1f, 0.1f, 0.2f, 0.2f});
+    button(canvas.create_child("locked"), {0.4f, 0.1f, 0.2f, 0.2f}).interactable = false;
+    button(canvas.create_child("under"), {0.1f, 0.6f, 0.2f, 0.2f});
+    auto& stick = canvas.create_child("stick");
+    auto& area = add_widget<engine::Image>(stick, {0.7f, 0.6f, 0.2f, 0.3f});
+    area.touch_target = true;
+    area.drag_area = true;
+    auto& front = s.create_object("front");
+    front.add_component<engine::Canvas>().sort_order = 1;
+    add_widget<engine::Image>(front.create_child("panel"), {0, 0.5f, 0.5f, 0.5f}).touch_target =
+        true;
+  });
+  std::vector<std::string> names;
+  for (const auto& c : ui.controls()) names.push_back(c.widget->object().name());
+  EXPECT_THAT(names, ElementsAre("open", "stick"));
+  world.find("front")->set_active(false);
+  names.clear();
+  for (const auto& c : ui.controls()) names.push_back(c.widget->object().name());
+  EXPECT_THAT(names, ElementsAre("open", "under", "stick"));
+}
+
+TEST_F(UiTest, LayoutsArrangeWhenCreatedAndAgainForEveryNewScaleShownOrNot) {
+  CornerLayout* shown = nullptr;
+  CornerLayout* hidden = nullptr;
+  build([&](engine::Scene& s) {
+    auto& canvas = s.create_object("canvas");
+    canvas.add_component<engine::Canvas>();
+    shown = &canvas.create_child("shown").add_component<CornerLayout>();
+    auto& h = canvas.create_child("hidden");
+    hidden = &h.add_component<CornerLayout>();
+    h.set_active(false);
+  });
+  EXPECT_EQ(shown->arranged, 1);
+  EXPECT_EQ(hidden->arranged, 0);  // not created yet
+  ui.set_screen({568, 320});
+  EXPECT_EQ(shown->arranged, 2);
+  EXPECT_EQ(hidden->arranged, 1);  // laid out before it shows
+  EXPECT_FLOAT_EQ(hidden->last, engine::UiScale::kMaxScale);
+  // The same scale again, or showing the hidden one, arranges nothing.
+  ui.set_screen({568, 320});
+  world.find("canvas/hidden")->set_active(true);
+  EXPECT_EQ(shown->arranged, 2);
+  EXPECT_EQ(hidden->arranged, 1);
+  // A taller window with the same game area (bars above and below) keeps the scale.
+  ui.set_screen({568, 330});
+  EXPECT_EQ(shown->arranged, 2);
+  // The driver's emulated screen holds whatever the window says afterwards.
+  ui.emulate_screen({844, 390});
+  ui.set_screen({1280, 720});
+  EXPECT_EQ(shown->arranged, 3);
+  EXPECT_FLOAT_EQ(ui.scale().scale, 440.0f / 390);
+  EXPECT_FLOAT_EQ(ui.placement_of(*world.find("canvas/shown")).scale, 440.0f / 390);
+}
+
 // ---- Keys
 
 // Writes "<frame>:down" / "<frame>:held" for the C key as a behaviour sees it in its frame hook.

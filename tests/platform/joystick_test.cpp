@@ -244,4 +244,20 @@ TEST_F(JoystickTest, OnlyTheActiveStickPublishesAndAGoneStickLeavesZero) {
   EXPECT_EQ(axes.get_axis("NoSuchAxis"), 0.0f);
 }
 
+TEST_F(JoystickTest, AStickShownBiggerReadsTheFingerByItsDrawnSize) {
+  // A layout shows the stick twice as big about its corner: a finger as far out on the drawn
+  // stick reads the same deflection, and the area is pressed a finger's size at least.
+  auto& p = stick->object().add_component<engine::UiPlacement>();
+  p.pivot = {0, 1};
+  p.scale = 2;
+  const engine::UiTransform t = p.transform();
+  const glm::vec2 centre = t.apply(kCentre);
+  const glm::vec2 offset = at({0.05f, 0.05f}) - kCentre;
+  ui.pointer_down(centre + offset * 2.0f, 1);
+  frames(1);
+  EXPECT_VEC_NEAR(stick->value(), glm::vec2(0.5f, 0.5f));
+  EXPECT_TRUE(engine::UiSystem::is_control(*stick->area()));
+  ui.pointer_up(centre, 1);
+}
+
 }  // namespace

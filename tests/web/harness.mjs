@@ -116,9 +116,18 @@ export const call = (page, fn, arg) =>
   }, [fn, arg]).then((t) => JSON.parse(t));
 export const state = (page) => call(page, "bw_state");
 export const query = (page, name) => call(page, "bw_query", name);
-// Where the object's pressable area is on the 16:9 game screen: [x, y, w, h] as fractions, y
-// down; null when it has none.
+// Where the object is drawn on the 16:9 game screen: [x, y, w, h] as fractions, y down, and for a
+// control four more numbers, where a finger presses it; null when it has no widget.
 export const rect = (page, name) => call(page, "bw_rect", name);
+// Where a finger presses the object: [x, y, w, h] (where it is drawn, for what is no control).
+export const pressable = async (page, name) => {
+  const r = await rect(page, name);
+  return r && r.length > 4 ? r.slice(4) : r;
+};
+// Every control a finger can press now, from the game: { screen: [w, h] (the game area in CSS px
+// as the game takes it), scale, touch, controls: [{ path, rect, pressable }], covered: [the
+// advertisement views over the game] } (app/driver_report.h).
+export const controls = (page) => call(page, "bw_controls");
 export const frames = (page) =>
   page.evaluate(() => (typeof Module !== "undefined" && Module._bw_frames ? Module._bw_frames() : 0));
 
@@ -155,7 +164,7 @@ export async function pageRect(page, [x, y, w, h]) {
 }
 
 export async function centreOf(page, name) {
-  const r = await rect(page, name);
+  const r = await pressable(page, name);
   assert.ok(r, `${name} has a place on the screen`);
   return pagePoint(page, r[0] + r[2] / 2, r[1] + r[3] / 2);
 }

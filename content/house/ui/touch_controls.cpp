@@ -60,6 +60,20 @@ void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* 
     make.add_listener(call(*movement, &PlayerMovement::MakeItem));
   }
 
+  // On a small screen the stick stays in the corner where the left thumb rests and grows a
+  // little, the action button likewise for the right thumb; the make button, a finger's size,
+  // sits above it.
+  engine::Ref<engine::Object> stick_ref(&stick), action_ref(&action), make_ref(&make.object());
+  add_layout(set, [stick_ref, action_ref, make_ref](const engine::UiScale& u) {
+    if (!stick_ref || !action_ref || !make_ref) return;
+    const float t = u.partly(0.6f);
+    pin(*stick_ref, t, {0, 1});
+    pin(*action_ref, t, {1, 1});
+    const float action_top = 1 - (1 - 0.72f) * t;
+    place(*make_ref, u.scale, {0.94f, 0.72f - 0.04f},
+          {1 - 0.06f * t, action_top - 0.04f * u.scale});
+  });
+
   set.set_active(false);
   hs.controls[static_cast<std::size_t>(index)] = &set;
 }

@@ -24,8 +24,10 @@
 // Selected presses also send "Button_Pressed" with the button's name. The phone's back (BackKey)
 // presses the way out of the panel in front, else PauseBtn.
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/back_key.h"
 #include "content/house/house_parts.h"
@@ -78,9 +80,33 @@ engine::Text& add_level_title(engine::Object& parent, const std::string& name, e
   return t;
 }
 
+// The HUD as built: pause in the top right corner, the time bar beside it, the task line's
+// opener top left with the level badge under it, and the task line under them.
+constexpr float kPauseH = 0.1f, kPauseW = kPauseH * kHeightInWidths;
+constexpr engine::UiRect kTimeBar{0.975f - kPauseW - 0.02f - 0.18f, 0.03f, 0.18f, 0.085f};
+constexpr engine::UiRect kTaskButton{0.02f, 0.03f, 0.15f, 0.085f};
+constexpr engine::UiRect kBadge{0.02f, 0.13f, 0.15f, 0.06f};
+constexpr engine::UiRect kTaskLine{0.2f, 0.13f, 0.6f, 0.11f};
+
+// On a small screen the HUD's buttons grow in their corners, the time bar and the badge less,
+// and the task line, grown as far as it fits right of the badge, comes under the top row.
+void arrange_hud(engine::Object& pause, engine::Object& bar, engine::Object& task,
+                 engine::Object& badge, engine::Object& line, const engine::UiScale& u) {
+  const float s = u.scale, t = u.partly(0.6f);
+  pin(pause, s, {1, 0});
+  pin(task, s, {0, 0});
+  const float pause_left = 1 - (1 - (0.975f - kPauseW)) * s;
+  place(bar, t, {kTimeBar.x + kTimeBar.w, kTimeBar.y}, {pause_left - 0.02f * s, kTimeBar.y * s});
+  place(badge, t, {kBadge.x, kBadge.y}, {kBadge.x * s, kBadge.y * s});
+  // Under pause, a little further off as the buttons grow (their pressed areas grow most).
+  const float left = std::max(kTaskLine.x, kBadge.x * s + kBadge.w * t + 0.015f);
+  const float k = std::clamp((0.985f - left) / kTaskLine.w, 1.0f, s);
+  place(line, k, {kTaskLine.x, kTaskLine.y}, {left, kTaskLine.y * s + 0.03f * (s - 1)});
+}
+
 void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, int level) {
   // Pause, top right.
-  const float ph = 0.1f, pw = ph * kHeightInWidths;
+  const float ph = kPauseH, pw = kPauseW;
   engine::Button& pause =
       add_button(canvas, "PauseBtn", {0.975f - pw, 0.03f, pw, ph}, "", kWarm, "pause");
   pause.add_listener(call(gm, &GameManagerMaster::paused));
@@ -90,7 +116,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   // The time bar, top right beside pause: the level's countdown. Not top centre, where the
   // banner advertisement lies over it.
   engine::Object& bar = ui_object(canvas, "UpBtn");
-  const engine::UiRect bar_rect{0.975f - pw - 0.02f - 0.18f, 0.03f, 0.18f, 0.085f};
+  const engine::UiRect bar_rect = kTimeBar;
   add_image(bar, bar_rect, kHud, bar_rect.h * 0.5f);
   add_image(ui_object(bar, "clock"),
             {bar_rect.x + 0.012f, bar_rect.y + 0.017f, 0.05f * kHeightInWidths, 0.05f}, kWarm, 0,
@@ -104,15 +130,14 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   gm.UpBtn = &bar;
 
   // The task line opener, top left, and under it the level badge.
-  engine::Button& task =
-      add_button(canvas, "m_UpButton", {0.02f, 0.03f, 0.15f, 0.085f}, "Task", kCool, "arrow_down");
+  engine::Button& task = add_button(canvas, "m_UpButton", kTaskButton, "Task", kCool, "arrow_down");
   task.add_listener(call(gm, &GameManagerMaster::InstructionsUp));
   // Comes up with the instructions' close button, once the level has started.
   task.object().set_active(false);
   gm.m_UpButton = &task.object();
   engine::Object& badge = ui_object(canvas, "m_SecondaryHud");
-  add_image(badge, {0.02f, 0.13f, 0.15f, 0.06f}, kHud, 0.03f);
-  add_level_title(badge, "level", {0.02f, 0.13f, 0.15f, 0.06f}, level, "", 0.038f, kWhite);
+  add_image(badge, kBadge, kHud, 0.03f);
+  add_level_title(badge, "level", kBadge, level, "", 0.038f, kWhite);
 
   // The joystick the game manager shows and hides: the chosen character's own stick. The choice
   // is known when the scene is built, as it is when the character choice runs.
@@ -141,7 +166,7 @@ void build_start_and_instructions(engine::Object& canvas, GameManagerMaster& gm,
 
   // The task line: a strip under the HUD that leaves the game playable.
   engine::Object& ins = ui_object(canvas, "m_InsPanel");
-  const engine::UiRect strip{0.2f, 0.13f, 0.6f, 0.11f};
+  const engine::UiRect strip = kTaskLine;
   add_image(ins, strip, kCard, 0.04f);
   add_label(ins, "m_InsText", {strip.x + 0.02f, strip.y, strip.w - 0.1f, strip.h}, "", 0.04f);
   const float ch = 0.08f, cw = ch * kHeightInWidths;
@@ -160,17 +185,49 @@ void build_pause(engine::Object& canvas, GameManagerMaster& gm, SoundToggle& sou
   add_label(*p.root, "title", inset(c, 0.04f, 0.1f), "Paused", 0.08f);
   add_button(*p.root, "resume", inset(c, 0.16f, 0.1f, 0.06f), "Resume", kGo, "play")
       .add_listener(call(gm, &GameManagerMaster::resume));
-  add_button(*p.root, "Resrat", inset(c, 0.29f, 0.1f, 0.06f), "Restart", kWarm)
-      .add_listener(call(gm, &GameManagerMaster::Resrat));
-  add_button(*p.root, "MainMenu", inset(c, 0.42f, 0.1f, 0.06f), "Home", kCool)
-      .add_listener(call(gm, &GameManagerMaster::MainMenu));
+  const engine::UiRect restart_rect = inset(c, 0.29f, 0.1f, 0.06f);
+  const engine::UiRect home_rect = inset(c, 0.42f, 0.1f, 0.06f);
+  engine::Button& restart = add_button(*p.root, "Resrat", restart_rect, "Restart", kWarm);
+  restart.add_listener(call(gm, &GameManagerMaster::Resrat));
+  engine::Button& home = add_button(*p.root, "MainMenu", home_rect, "Home", kCool);
+  home.add_listener(call(gm, &GameManagerMaster::MainMenu));
   engine::Button& toggle = add_button(*p.root, "ToggleSound", inset(c, 0.55f, 0.09f, 0.09f),
                                       "Sound on", kCool, "sound_on");
   toggle.add_listener(call(sound, &SoundToggle::ToggleSound));
   sound.label = toggle.object().find("label")->get_component<engine::Text>();
   sound.icon = toggle.object().find("icon")->get_component<engine::Image>();
-  add_language_button(*p.root, inset(c, 0.67f, 0.09f, 0.09f), language);
+  engine::Button& globe = add_language_button(*p.root, inset(c, 0.67f, 0.09f, 0.09f), language);
   gm.pause = p.root;
+
+  // Where the column of buttons would not fit the screen at the size a finger needs, Restart and
+  // Home go side by side under Resume, what was under Home comes up a row, and the card is a row
+  // shorter.
+  struct Shape {
+    engine::Ref<engine::Button> button;
+    engine::UiRect built;
+  };
+  const std::vector<Shape> below = {{&toggle, toggle.rect}, {&globe, globe.rect}};
+  engine::Ref<engine::Button> restart_ref(&restart), home_ref(&home);
+  PanelLayout* layout = p.layout;
+  layout->reflow = [=](const engine::UiScale& u) {
+    if (!restart_ref || !home_ref) return;
+    const float row = home_rect.y - restart_rect.y;
+    const bool paired = c.h * u.scale > layout->room.h;
+    const float half = (restart_rect.w - 0.02f) * 0.5f;
+    reshape_button(*restart_ref,
+                   paired ? engine::UiRect{restart_rect.x, restart_rect.y, half, restart_rect.h}
+                          : restart_rect);
+    reshape_button(*home_ref, paired ? engine::UiRect{restart_rect.x + half + 0.02f, restart_rect.y,
+                                                      half, home_rect.h}
+                                     : home_rect);
+    for (const Shape& b : below) {
+      if (!b.button) continue;
+      engine::UiRect at = b.built;
+      if (paired) at.y -= row;
+      reshape_button(*b.button, at);
+    }
+    layout->card = {c.x, c.y, c.w, paired ? c.h - row : c.h};
+  };
 }
 
 // The success card's reveal, in a band along its top: a shine turning behind three star slots, the
@@ -384,6 +441,11 @@ void build_house_ui(HouseScene& hs) {
   canvas.add_component<BugFixed>();
   build_hud(hs, canvas, gm, level);
   build_start_and_instructions(canvas, gm, level);
+  engine::Ref<engine::Object> pause(gm.PauseBtn.get()), bar(gm.UpBtn.get()),
+      task(gm.m_UpButton.get()), badge(canvas.find("m_SecondaryHud")), line(gm.m_InsPanel.get());
+  add_layout(canvas, [pause, bar, task, badge, line](const engine::UiScale& u) {
+    if (pause && bar && task && badge && line) arrange_hud(*pause, *bar, *task, *badge, *line, u);
+  });
   // The sound switch and the language live on the canvas, which is always up, so the stored
   // choices hold from the start; their buttons are on the pause panel.
   LanguageChoice& language = add_language_choice(canvas);
@@ -399,6 +461,14 @@ void build_house_ui(HouseScene& hs) {
   for (const char* b : {"rateus/later", "success/OkPanell/okdone", "videoSkip/SkipNoButton",
                         "failSkip/skipno", "pause/resume", "PauseBtn"})
     back.add(canvas, b);
+  // The house's panels may show with the rectangle advertisement on the left: on a small screen
+  // they grow to its right.
+  // The list of languages opens from the pause panel, the rectangle beside it.
+  for (engine::Object* panel :
+       {gm.start.get(), gm.pause.get(), gm.success.get(), gm.failed.get(), gm.failSkip.get(),
+        gm.rateus.get(), canvas.find("videoSkip"), language.languagePanel.get()})
+    if (auto* layout = panel ? panel->get_component<PanelLayout>() : nullptr)
+      layout->room = PanelLayout::kBesideRectangleRoom;
 }
 
 }  // namespace content::house
