@@ -26,7 +26,7 @@ void Component::update_live() {
   const bool now = enabled_ && created_ && !destroying_ && object_->active_in_hierarchy();
   if (now == live_) return;
   live_ = now;
-  world().set_ticking(*this, live_ && started_);
+  world().hooks().set_ticking(*this, live_ && started_);
   world().component_live_changed(*this);
   if (now)
     on_enable();
@@ -39,7 +39,7 @@ void Component::log(const std::string& line) const {
 }
 
 RoutineId Component::start_routine(Routine routine, std::string name) {
-  return world().start_routine(*this, std::move(routine), std::move(name));
+  return world().scheduler().start_routine(*this, std::move(routine), std::move(name));
 }
 
 RoutineId Component::start_routine(const std::string& name) {
@@ -48,20 +48,20 @@ RoutineId Component::start_routine(const std::string& name) {
     log("Routine '" + name + "' is not known on " + object_->name());
     return 0;
   }
-  return world().start_routine(*this, it->second(), name);
+  return world().scheduler().start_routine(*this, it->second(), name);
 }
 
 void Component::stop_routine(RoutineId id) {
-  world().stop_routine(*this, id);
+  world().scheduler().stop_routine(*this, id);
 }
 void Component::stop_routine(const std::string& name) {
-  world().stop_routines(*this, &name);
+  world().scheduler().stop_routines(*this, &name);
 }
 void Component::stop_all_routines() {
-  world().stop_routines(*this, nullptr);
+  world().scheduler().stop_routines(*this, nullptr);
 }
 bool Component::routine_running(const std::string& name) const {
-  return world().routine_running(*this, name);
+  return world().scheduler().routine_running(*this, name);
 }
 
 void Component::register_routine(const std::string& name, std::function<Routine()> factory) {
@@ -73,7 +73,7 @@ void Component::register_method(const std::string& name, std::function<void()> m
 }
 
 void Component::invoke(const std::string& name, double delay_seconds) {
-  world().add_delayed_call(*this, name, delay_seconds, 0);
+  world().scheduler().add_delayed_call(*this, name, delay_seconds, 0);
 }
 
 void Component::invoke_repeating(const std::string& name, double delay_seconds,
@@ -82,17 +82,17 @@ void Component::invoke_repeating(const std::string& name, double delay_seconds,
     log("Repeating call '" + name + "' needs a positive rate");
     return;
   }
-  world().add_delayed_call(*this, name, delay_seconds, rate_seconds);
+  world().scheduler().add_delayed_call(*this, name, delay_seconds, rate_seconds);
 }
 
 void Component::cancel_invoke(const std::string& name) {
-  world().cancel_delayed_calls(*this, &name);
+  world().scheduler().cancel_delayed_calls(*this, &name);
 }
 void Component::cancel_invoke() {
-  world().cancel_delayed_calls(*this, nullptr);
+  world().scheduler().cancel_delayed_calls(*this, nullptr);
 }
 bool Component::is_invoking(const std::string& name) const {
-  return world().has_delayed_call(*this, name);
+  return world().scheduler().has_delayed_call(*this, name);
 }
 
 bool Component::call_method(const std::string& name) {

@@ -131,6 +131,9 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  friend class HookLoops;
+  friend class ObjectRegistry;
+  friend class Scheduler;
 
   void update_live();
 

@@ -20,7 +20,7 @@ std::uint64_t g_transform_clock = 0;
 Object::Object(World& world, Scene* scene, std::string name)
     : world_(&world), scene_(scene), name_(std::move(name)) {
   chain_stamp_ = ++g_transform_clock;
-  ++world.hierarchy_serial_;
+  ++world.objects().hierarchy_serial_;
 }
 
 Object::~Object() = default;
@@ -46,7 +46,7 @@ void Object::set_active(bool active) {
 bool Object::parent_allows_active() const {
   if (held_) return false;
   if (parent_) return parent_->active_in_hierarchy_;
-  return scene_ && world_->scene_being_built() != scene_;
+  return scene_ && world_->objects().scene_being_built() != scene_;
 }
 
 void Object::release_hold() {
@@ -67,7 +67,7 @@ void Object::refresh_active(bool parent_active) {
       c.on_created();
       if (!active_in_hierarchy_) return;  // the created hook switched us off again
     }
-    if (!now) world_->stop_routines(c, nullptr);
+    if (!now) world_->scheduler().stop_routines(c, nullptr);
     c.update_live();
     if (active_in_hierarchy_ != now) return;
   }
@@ -132,7 +132,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     self = scene_->take_root(*this);
   }
   if (!self) return;
-  ++world_->hierarchy_serial_;
+  ++world_->objects().hierarchy_serial_;
   parent_ = parent;
   if (parent) {
     if (parent->scene_ != scene_) set_scene_recursive(parent->scene_);
@@ -187,8 +187,8 @@ void Object::mark_moved() {
 
 void Object::count_physics_move() {
   if (!physics_watch_) return;
-  ++world_->physics_moves_;
-  if (physics_watch_ == 2) ++world_->physics_lone_moves_;
+  ++world_->objects().physics_moves_;
+  if (physics_watch_ == 2) ++world_->objects().physics_lone_moves_;
 }
 
 void Object::stamp_subtree(std::uint64_t stamp) {

@@ -164,7 +164,7 @@ class Object : public Tracked {
   }
 
  private:
-  friend class World;
+  friend class ObjectRegistry;
   friend class Scene;
   friend class Component;
 

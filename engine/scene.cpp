@@ -45,7 +45,7 @@ std::unique_ptr<Object> Scene::take_root(Object& root) {
 }
 
 void Scene::adopt_root(std::unique_ptr<Object> root) {
-  ++world_->hierarchy_serial_;
+  ++world_->objects().hierarchy_serial_;
   root->parent_ = nullptr;
   root->set_scene_recursive(this);
   roots_.push_back(std::move(root));

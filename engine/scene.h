@@ -29,7 +29,7 @@ class Scene {
   Object* find(std::string_view path) const;
 
  private:
-  friend class World;
+  friend class ObjectRegistry;
   friend class Object;
 
   // A new root; a held one takes no part until World::instantiate lets it go.

@@ -193,7 +193,7 @@ class LoadingScreen : public testing_support::WorldFixture {
 };
 
 TEST_F(LoadingScreen, FollowsTheLoadAndHidesOnceTheHouseIsIn) {
-  world.scene_frames_for_async_load = 6;
+  world.objects().scene_frames_for_async_load = 6;
   for (double time_scale : {1.0, 0.0}) {
     SCOPED_TRACE(time_scale);
     world.load_scene_now("Loading");
