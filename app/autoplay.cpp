@@ -10,14 +10,15 @@
 #include "app/headless_runner.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "progress/characters.h"
 #include "progress/progress_store.h"
 
 namespace app {
 
 namespace {
 
-// The shop's best character.
-constexpr int kLastCharacter = 2;
+// The shop's best character, its last (progress/characters.h).
+constexpr int kLastCharacter = kCharacterCount - 1;
 
 std::string fixed(double value, int decimals) {
   char buf[48];

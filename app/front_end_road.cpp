@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/world.h"
+#include "progress/characters.h"
 
 namespace app {
 
@@ -18,8 +19,8 @@ constexpr const char* kMenuScene = "MainMenu";
 constexpr const char* kShopScene = "InAppPurchase";
 constexpr const char* kLevelScene = "CrazyLevelScene";
 constexpr const char* kHouseScene = "Loading";  // the active scene while a level is played
-// The shop's characters are 0, 1 and 2.
-constexpr int kLastCharacter = 2;
+// The shop's last character (progress/characters.h).
+constexpr int kLastCharacter = kCharacterCount - 1;
 // How long a doubled reward's video may take to come before the player gives up on it.
 constexpr double kVideoPatience = 1.5;
 

@@ -8,6 +8,7 @@
 #include "engine/audio_source.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
@@ -42,21 +43,23 @@ void set_fill(const engine::Ref<engine::Image>& i, float fill) {
 // The price line of an item that costs nothing, or is owned.
 constexpr const char* kFree = engine::msg("FREE");
 
-// What each item costs and how progress unlocks it; item 0 is free and has none of it.
-struct Item {
-  const StoredKey* owned;
-  int32_t price;
-  float rating;
-  int32_t threshold;
-  const char* unlock_text;
-};
-constexpr Item kItems[3] = {
-    {nullptr, 0, 0.5f, 0, ""},
-    {&kCar1Key, 1200, 0.7f, 3, engine::msg("Auto Unlocked after 4th Level")},
-    {&kCar2Key, 2000, 1.0f, 6, engine::msg("Auto Unlocked after 7th Level")},
-};
+// The items are the characters (progress/characters.h), by index.
+const Character& item(int32_t index) {
+  return *character(index);
+}
 
 }  // namespace
+
+// The shop has a camera pose for four items and an owned-flag field for ten.
+static_assert(kCharacterCount <= 4, "add a camera pose (pos5) for another character");
+static_assert(kCharacterCount <= 10, "purchasedcar1 to purchasedcar9 hold the owned flags");
+
+int32_t* gameplay::purchased(int32_t index) {
+  int32_t* const flags[] = {&purchasedcar1, &purchasedcar2, &purchasedcar3,
+                            &purchasedcar4, &purchasedcar5, &purchasedcar6,
+                            &purchasedcar7, &purchasedcar8, &purchasedcar9};
+  return index >= 1 && index < kCharacterCount && item(index).owned ? flags[index - 1] : nullptr;
+}
 
 bool& gameplay::inappvid() const {
   return ProcessState::of(world()).gameplay.inappvid;
@@ -90,13 +93,14 @@ void gameplay::on_start() {
   set_active(notEnoughscr, false);
 
   scorecount = ProgressStore::read(settings, kTotalScoreKey);
-  purchasedcar1 = ProgressStore::read(settings, kCar1Key);
-  purchasedcar2 = ProgressStore::read(settings, kCar2Key);
+  for (int32_t k = 1; k < kCharacterCount; ++k)
+    if (int32_t* flag = purchased(k)) *flag = ProgressStore::read(settings, *item(k).owned);
 
   set_active(back, false);
   set_balance(score, scorecount);
 
-  for (std::size_t k = 0; k < 3 && k < bikes.size(); ++k) set_active(bikes[k], false);
+  for (std::size_t k = 0; k < kCharacters.size() && k < bikes.size(); ++k)
+    set_active(bikes[k], false);
   if (!bikes.empty()) set_active(bikes[0], true);
 
   set_text(carprice, kFree);
@@ -105,16 +109,9 @@ void gameplay::on_start() {
 }
 
 engine::Object* gameplay::pose_of_shown() const {
-  switch (count()) {
-    case 0:
-      return pos1.get();
-    case 1:
-      return pos2.get();
-    case 2:
-      return pos3.get();
-    default:
-      return nullptr;
-  }
+  const engine::Ref<engine::Object>* poses[] = {&pos1, &pos2, &pos3, &pos4};
+  const int32_t shown = count();
+  return shown >= 0 && shown < kCharacterCount ? poses[shown]->get() : nullptr;
 }
 
 void gameplay::on_frame() {
@@ -138,8 +135,8 @@ void gameplay::unlock_step(int32_t threshold, const char* text) {
   if (reached > threshold) {
     if (showing(UnlockPanel)) {
       set_active(UnlockPanel, false);
-      // Owned from the shop's next start on; this visit goes on reading purchasedcar1/2.
-      if (const StoredKey* key = kItems[p].owned) ProgressStore::write(world().settings(), *key, 1);
+      // Owned from the shop's next start on; this visit goes on reading its purchasedcar field.
+      if (const StoredKey* key = item(p).owned) ProgressStore::write(world().settings(), *key, 1);
     }
     set_active(buy, false);
     set_active(play, true);
@@ -159,7 +156,7 @@ void gameplay::swap_bikes() {
 
 void gameplay::nextteam() {
   Play_ButtonClickSound();
-  if (p >= 2) return;
+  if (p >= kCharacterCount - 1) return;
   ++p;
   set_active(back, true);
   q = p - 1;
@@ -167,17 +164,17 @@ void gameplay::nextteam() {
 
   set_text(carprice, kFree);
   set_active(LockedBike, false);
-  const Item& item = kItems[p];
-  const bool owned = (p == 1 ? purchasedcar1 : purchasedcar2) == 1;
-  if (!owned) {
-    set_fill(HealthBar, item.rating);
+  const Character& shown = item(p);
+  const int32_t* flag = purchased(p);
+  if (flag && *flag != 1) {
+    set_fill(HealthBar, shown.rating);
     set_active(prices, true);
-    set_price(carprice, item.price);
-    unlock_step(item.threshold, item.unlock_text);
+    set_price(carprice, shown.price);
+    unlock_step(shown.given_above, shown.unlock_text);
   } else {
     set_active(prices, false);
     set_active(UnlockPanel, false);
-    set_fill(HealthBar, item.rating);
+    set_fill(HealthBar, shown.rating);
     set_text(carprice, kFree);
     set_active(buy, false);
     set_active(play, true);
@@ -193,28 +190,30 @@ void gameplay::backteam() {
   --p;
   --count();
 
+  const Character& shown = item(p);
+  const int32_t* flag = purchased(p);
   if (p == 0) {
     set_active(prices, false);
     set_text(carprice, kFree);
-    set_fill(HealthBar, kItems[0].rating);
+    set_fill(HealthBar, shown.rating);
     set_active(back, false);
     set_active(buy, false);
     set_active(play, true);
     set_active(LockedBike, false);
     if (showing(UnlockPanel)) set_active(UnlockPanel, false);
-  } else if (purchasedcar1 != 1) {
-    // Unlike nextteam, the locked marker is not hidden first: arriving here from a locked item 2
-    // with item 1 unlocked by progress leaves it as it was.
+  } else if (flag && *flag != 1) {
+    // Unlike nextteam, the locked marker is not hidden first: arriving here from a locked item
+    // with this one unlocked by progress leaves it as it was.
     set_active(prices, true);
-    set_price(carprice, kItems[1].price);
-    set_fill(HealthBar, kItems[1].rating);
-    unlock_step(kItems[1].threshold, kItems[1].unlock_text);
+    set_price(carprice, shown.price);
+    set_fill(HealthBar, shown.rating);
+    unlock_step(shown.given_above, shown.unlock_text);
   } else {
-    log("Purchased 1");
+    log("Purchased " + std::to_string(p));
     set_active(prices, false);
     set_active(UnlockPanel, false);
     set_text(carprice, kFree);
-    set_fill(HealthBar, kItems[1].rating);
+    set_fill(HealthBar, shown.rating);
     set_active(buy, false);
     set_active(play, true);
     set_active(LockedBike, false);
@@ -230,11 +229,11 @@ void gameplay::bikeselect() {
     set_active(play, true);
     return;
   }
-  if (shown != 1 && shown != 2) return;
+  if (!purchased(shown)) return;
   // The stored balance as it is now, so coins a video paid during this visit count at once (the
   // label shows them already).
   const int32_t balance = ProgressStore::read(world().settings(), kTotalScoreKey);
-  if (balance >= kItems[shown].price)
+  if (balance >= item(shown).price)
     set_active(buycar, true);
   else
     set_active(notEnoughscr, true);
@@ -249,13 +248,13 @@ void gameplay::BUYCAR() {
   set_active(buycar, false);
 
   const int32_t shown = count();
-  if (shown != 1 && shown != 2) return;
-  const Item& item = kItems[shown];
-  int32_t& purchased = shown == 1 ? purchasedcar1 : purchasedcar2;
+  int32_t* flag = purchased(shown);
+  if (!flag) return;
+  const Character& bought = item(shown);
   if (showing(UnlockPanel)) set_active(UnlockPanel, false);
-  ProgressStore::write(settings, *item.owned, 1);
-  purchased = ProgressStore::read(settings, *item.owned);
-  ProgressStore::add_to_total_score(settings, -item.price);
+  ProgressStore::write(settings, *bought.owned, 1);
+  *flag = ProgressStore::read(settings, *bought.owned);
+  ProgressStore::add_to_total_score(settings, -bought.price);
   scorecount = ProgressStore::read(settings, kTotalScoreKey);
   set_balance(score, scorecount);
   set_active(buy, false);
@@ -324,10 +323,10 @@ void gameplay::video_outcome(int32_t owned) {
   purchasedcar1 = ProgressStore::read(settings, kCar1Key);
   set_active(buycar, false);
   const int32_t shown = count();
-  if (shown == 1 || shown == 2) {
-    const StoredKey& key = *kItems[shown].owned;
+  if (int32_t* flag = purchased(shown)) {
+    const StoredKey& key = *item(shown).owned;
     ProgressStore::write(settings, key, owned);
-    (shown == 1 ? purchasedcar1 : purchasedcar2) = ProgressStore::read(settings, key);
+    *flag = ProgressStore::read(settings, key);
     scorecount = ProgressStore::read(settings, kTotalScoreKey);
     set_balance(score, scorecount);
     set_active(buy, false);

@@ -5,8 +5,10 @@
 // the character shown is the process-wide gameplay.count (progress/process_state.h), which the
 // house scene reads to pick its character.
 //
-// Items: 0 is free; 1 costs 1200 coins ("car1"), or is usable once stored "Level" is above 3;
-// 2 costs 2000 coins ("car2"), or is usable once "Level" is above 6.
+// The items are the characters of progress/characters.h, by index, each with its price, owned
+// flag and the level after which the story gives it: 0 is free; 1 costs 1200 coins ("car1"), or
+// is usable once stored "Level" is above 3; 2 costs 2000 coins ("car2"), or is usable once
+// "Level" is above 6.
 //
 // The public operations are the shop's button handlers. A missing reference makes the step that
 // needs it do nothing.
@@ -34,13 +36,13 @@ class gameplay : public engine::Component {
   engine::Ref<engine::Object> CoinPopup;
   // A light whose rotation follows the camera's target pose.
   engine::Ref<engine::Object> light;
-  // One per item, at least three; exactly the shown item's object is active.
+  // One per item; exactly the shown item's object is active.
   std::vector<engine::Ref<engine::Object>> bikes;
   // The locked marker.
   engine::Ref<engine::Object> LockedBike;
   // The shop camera.
   engine::Ref<engine::Object> cam;
-  // The camera poses of items 0, 1 and 2; pos4 is a fourth pose no item reaches.
+  // The camera poses of items 0, 1, 2 and a fourth, which three items never reach.
   engine::Ref<engine::Object> pos1, pos2, pos3, pos4;
   // The price line, and the coin balance and price texts.
   engine::Ref<engine::Object> prices;
@@ -59,7 +61,8 @@ class gameplay : public engine::Component {
   engine::Ref<engine::Object> UnlockPanel;
   engine::Ref<engine::Text> Unlocktext;
   engine::Ref<engine::Button> next, back;
-  // The owned flags of items 1 and 2 as last read from storage.
+  // The owned flags of items 1 and 2 as last read from storage (purchasedcar3 on holds those of
+  // the items after them, where there are any).
   int32_t purchasedcar1 = 0;
   int32_t purchasedcar2 = 0;
   // The click, played through the shop object's own audio source.
@@ -74,7 +77,8 @@ class gameplay : public engine::Component {
   // Stored "Level" as read when the shop started.
   int32_t levelId = 0;
   static constexpr const char* levelKey = kLevelKey.name;
-  // Declared with the shop's fields, used by nothing.
+  // Declared with the shop's fields, used by nothing (the purchasedcar ones only by items past
+  // the third).
   std::string car1, car2, car3, car4;
   int32_t purchasedcar3 = 0, purchasedcar4 = 0, purchasedcar5 = 0, purchasedcar6 = 0,
           purchasedcar7 = 0, purchasedcar8 = 0, purchasedcar9 = 0;
@@ -137,7 +141,10 @@ class gameplay : public engine::Component {
   // 0.1 s of scaled time, then `audio` loops defaultClip again; nothing starts it.
   engine::Routine waitSeconds();
 
-  // The unlock step of browsing onto item 1 or 2.
+  // The owned-flag field of item `index` (purchasedcar<index>); null for a free item and outside
+  // the table.
+  int32_t* purchased(int32_t index);
+  // The unlock step of browsing onto an item that is not free.
   void unlock_step(int32_t threshold, const char* text);
   // The shared body of the video outcome operations: stores `owned` for the shown item.
   void video_outcome(int32_t owned);

@@ -30,7 +30,7 @@ inline constexpr StoredKey kSavedQuestKey{"SavedQuest", 0};
 inline constexpr StoredKey kTotalScoreKey{"TotalScore", 0};
 // 1 once the privacy policy has been accepted.
 inline constexpr StoredKey kPrivacyPolicyKey{"PrivacyPolicy", 0};
-// Owned flags of the shop's items 1 and 2.
+// Owned flags of the shop's items 1 and 2 (progress/characters.h).
 inline constexpr StoredKey kCar1Key{"car1", 0};
 inline constexpr StoredKey kCar2Key{"car2", 0};
 // 1 once a free-coins video has paid out; written, never read.

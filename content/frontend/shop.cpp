@@ -1,8 +1,8 @@
 // "InAppPurchase", the character shop between the main menu and the level selection. Its roots:
 //   stage       the showroom: floor, back wall, a pedestal per character, lamps
-//   bikes       the three characters as the house builds them (FirstChoice, SecondChoice,
-//               ThirdChoice), each standing idle on its pedestal
-//   pos1..pos4  the camera poses of the three characters (and a fourth no character reaches)
+//   bikes       the characters as the house builds them (FirstChoice, SecondChoice,
+//               ThirdChoice: progress/characters.h), each standing idle on its pedestal
+//   pos1..pos4  the camera poses of the characters (a fourth that three never reach)
 //   cam, light  the shop camera, which glides to the pose of the character shown, and the sun
 //   gameplay    the shop's behaviour, with its audio source; the phone's back (BackKey) closes
 //               the screen in front, else calls Back
@@ -75,7 +75,7 @@ void build_stage(engine::Scene& scene) {
   const auto wood = make_material("pedestal", {0.55f, 0.36f, 0.24f, 1});
   const auto rim = make_material("pedestal_rim", {1.0f, 0.86f, 0.45f, 1}, 0.6f);
   const auto lamp = make_material("lamp", {1.0f, 0.95f, 0.78f, 1}, 1.0f);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kCharacterCount; ++i) {
     const float x = stand_x(i);
     engine::Object& spot = house::place(stage, "pedestal" + std::to_string(i + 1), {x, 0, 0});
     look(spot, Shape::Cylinder, {1.8f, kPedestalTop - 0.04f, 0}, wood,
@@ -90,12 +90,12 @@ void build_stage(engine::Scene& scene) {
   }
 }
 
-// The three characters, built as the house builds them, standing idle on their pedestals.
-std::array<engine::Object*, 3> build_characters(engine::Scene& scene) {
+// The characters, built as the house builds them, standing idle on their pedestals.
+std::array<engine::Object*, kCharacterCount> build_characters(engine::Scene& scene) {
   engine::Object& bikes = scene.create_object("bikes");
-  std::array<engine::Object*, 3> out{};
-  for (int i = 0; i < 3; ++i) {
-    engine::Object& c = bikes.create_child(house::kCharacterNames[i]);
+  std::array<engine::Object*, kCharacterCount> out{};
+  for (int i = 0; i < kCharacterCount; ++i) {
+    engine::Object& c = bikes.create_child(kCharacters[static_cast<std::size_t>(i)].name);
     c.set_position({stand_x(i), kPedestalTop, 0});
     c.set_euler_angles({0, -15, 0});
     c.add_component<engine::Animator>(house::character_controller());
@@ -298,14 +298,14 @@ void build_screens(engine::Object& canvas, gameplay& shop, engine::Object& main)
 void build_in_app_purchase_scene(engine::Scene& scene) {
   engine::World& world = scene.world();
   build_stage(scene);
-  const std::array<engine::Object*, 3> characters = build_characters(scene);
+  const std::array<engine::Object*, kCharacterCount> characters = build_characters(scene);
 
+  // A pose in front of each pedestal, and of a fourth place where there are three.
   engine::Object* poses[4];
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const std::string name = "pos" + std::to_string(i + 1);
     poses[i] = &pose(scene, name.c_str(), pose_at(i), pose_looks_at(i));
   }
-  poses[3] = &pose(scene, "pos4", pose_at(3), pose_looks_at(3));
 
   engine::Object& cam = pose(scene, "cam", kOpening, {0, 1.0f, 0});
   auto& lens = cam.add_component<engine::Camera>();

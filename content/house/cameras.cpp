@@ -59,12 +59,12 @@ void build_cameras(HouseScene& hs) {
 
   engine::Object& collision = hs.scene.create_object("CollisionCameras");
   auto& pick = collision.add_component<ActiveObject>();
-  const char* names[3] = {"CollisionCamFC", "CollisionCamSC", "CollisionCamTC"};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kCharacterCount; ++i) {
     engine::Object* character = hs.characters[static_cast<std::size_t>(i)];
     engine::Object* pivot = character ? character->find("playerTransform") : nullptr;
     const glm::vec3 from = pivot ? pivot->position() : kStartPoint;
-    engine::Object& c = place(collision, names[i], from + glm::vec3(0, 4.5f, -6.0f));
+    engine::Object& c =
+        place(collision, character_looks(i).camera, from + glm::vec3(0, 4.5f, -6.0f));
     c.look_at(from);
     camera(c, 0);
     auto& handler = c.add_component<camerapositioning::CameraCollisionHandler>();

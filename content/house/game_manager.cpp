@@ -11,13 +11,9 @@ void build_game_manager(HouseScene& hs) {
   engine::Object& manager = hs.scene.create_object("m_GameManager");
   hs.game_manager = &manager;
   auto& choice = manager.add_component<inAppPurchaseController>();
-  choice.FirstChoice = hs.characters[0];
-  choice.SecondChoice = hs.characters[1];
-  choice.ThirdChoice = hs.characters[2];
+  for (std::size_t i = 0; i < hs.characters.size(); ++i)
+    choice.set_choice(static_cast<int>(i), hs.characters[i], hs.controls[i]);
   choice.PlayerCam = hs.player_camera;
-  choice.buttonsForFC = hs.controls[0];
-  choice.buttonsForSC = hs.controls[1];
-  choice.buttonsForTC = hs.controls[2];
 }
 
 }  // namespace content::house

@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "progress/characters.h"
 
 namespace content::house {
 
@@ -38,13 +39,13 @@ struct HouseScene {
   // room or out of the house.
   std::map<std::string, engine::Object*> spots;
 
-  // The three characters by gameplay.count ("FirstChoice", "SecondChoice", "ThirdChoice"),
+  // The characters by gameplay.count ("FirstChoice", "SecondChoice", ... progress/characters.h),
   // inactive until the character choice switches one on.
-  std::array<engine::Object*, 3> characters{};
-  // Their on-screen controls ("buttonsForFC" ...), each with a "Joystick" and an action button
-  // "m_PickUpButton" (hidden); inactive until chosen.
-  std::array<engine::Object*, 3> controls{};
-  // "m_CFPP": the canvas that holds the three control sets.
+  std::array<engine::Object*, kCharacterCount> characters{};
+  // Their on-screen controls ("buttonsForFC" ..., characters/characters.h), each with a
+  // "Joystick" and an action button "m_PickUpButton" (hidden); inactive until chosen.
+  std::array<engine::Object*, kCharacterCount> controls{};
+  // "m_CFPP": the canvas that holds the control sets.
   engine::Object* touch_controls = nullptr;
   // "PlayerCam": the live camera, carrying VehicleCamera.
   engine::Object* player_camera = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/ads/fake_ads.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 #include "services/ads_manager.h"
 #include "story/level_manager.h"
@@ -74,7 +75,7 @@ class HouseAmbient : public testing_support::AdNetworkFixture {
     return b && world.service<engine::UiSystem>().press(*b);
   }
   LevelManager& catalogue() { return *obj("LevelManager").get_component<LevelManager>(); }
-  engine::Object& character() { return obj(house::kCharacterNames[0]); }
+  engine::Object& character() { return obj(kCharacters[0].name); }
   bool logged(const std::string& line) {
     const auto lines = world.log().lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -59,9 +59,9 @@ TEST_F(HouseItems, EveryZoneAndItemOfLevelsOneToNineHasWhatTheItemActionsNeed) {
     int pick_ups = 0, places = 0;
     for (pickItem* z : zones(level)) {
       SCOPED_TRACE(z->object().name());
-      ASSERT_EQ(z->pickup.size(), 3u);
-      for (int i = 0; i < 3; ++i) {
-        auto* pm = house->find(content::house::kCharacterNames[i])->get_component<PlayerMovement>();
+      ASSERT_EQ(z->pickup.size(), kCharacters.size());
+      for (int i = 0; i < kCharacterCount; ++i) {
+        auto* pm = house->find(::character(i)->name)->get_component<PlayerMovement>();
         ASSERT_TRUE(z->pickup[static_cast<std::size_t>(i)]);
         EXPECT_EQ(&z->pickup[static_cast<std::size_t>(i)]->object(), pm->m_PickUpButton.get());
       }
@@ -95,7 +95,8 @@ TEST_F(HouseItems, EveryZoneAndItemOfLevelsOneToNineHasWhatTheItemActionsNeed) {
 
 TEST_F(HouseItems, EachCharacterStartsEmptyHandedAndReportsToTheCatalogue) {
   set_up(3);
-  for (const char* name : content::house::kCharacterNames) {
+  for (const Character& entry : kCharacters) {
+    const char* name = entry.name;
     SCOPED_TRACE(name);
     auto* pm = house->find(name)->get_component<PlayerMovement>();
     ASSERT_NE(pm, nullptr);

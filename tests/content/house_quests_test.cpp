@@ -26,6 +26,7 @@
 #include "player/ikscript.h"
 #include "player/player_movement.h"
 #include "player/useful_functions.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 #include "story/level_manager.h"
 #include "support/world_fixture.h"
@@ -70,7 +71,7 @@ class HouseQuests : public testing_support::WorldFixture {
     return *o;
   }
   engine::Object& chosen() {
-    return obj(house::kCharacterNames[ProcessState::of(world).gameplay.count]);
+    return obj(::character(ProcessState::of(world).gameplay.count)->name);
   }
   UsefulFunctions& quests() { return *obj("m_GameManager").get_component<UsefulFunctions>(); }
   int successes() {
@@ -118,12 +119,12 @@ TEST_F(HouseQuests, TheQuestUtilityAndEveryCharacterAreWiredForTheQuests) {
       EXPECT_EQ((*ref)->name(), name);
     }
     EXPECT_TRUE(q.levelManager);
-    ASSERT_EQ(q.ladderChild.size(), 3u);
-    ASSERT_EQ(q.bowlInHand.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(q.ladderChild.size(), kCharacters.size());
+    ASSERT_EQ(q.bowlInHand.size(), kCharacters.size());
+    for (int i = 0; i < kCharacterCount; ++i) {
       EXPECT_EQ(q.ladderChild[static_cast<std::size_t>(i)]->active_self(), i == choice);
       EXPECT_TRUE(q.ladderChild[static_cast<std::size_t>(i)]->get_component<Ikscript>());
-      engine::Object& c = obj(house::kCharacterNames[i]);
+      engine::Object& c = obj(::character(i)->name);
       EXPECT_EQ(q.bowlInHand[static_cast<std::size_t>(i)]->parent()->parent()->parent(), &c);
       for (const char* holder : {"snowMan", "DecosOnHand"}) {
         engine::Object* h = c.find(std::string("Model/InFront/") + holder);

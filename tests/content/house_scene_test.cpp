@@ -32,6 +32,7 @@
 #include "player/player_controller.h"
 #include "player/player_movement.h"
 #include "player/vehicle_camera.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 #include "support/stick_walker.h"
 #include "support/world_fixture.h"
@@ -64,7 +65,7 @@ class HouseScene : public testing_support::WorldFixture {
     return *o;
   }
   engine::Object& chosen() {
-    return obj(house::kCharacterNames[ProcessState::of(world).gameplay.count]);
+    return obj(::character(ProcessState::of(world).gameplay.count)->name);
   }
   engine::PhysicsWorld& physics() { return world.service<engine::PhysicsWorld>(); }
   void stick(float x, float y) { world.service<platform::CrossPlatformInput>().set_stick(x, y); }
@@ -179,7 +180,7 @@ TEST_F(HouseScene, FurnitureIsSolidForTheCharacterAndTheCameras) {
     EXPECT_NE(handler->collisionLayers & kWalls, 0u);
     EXPECT_EQ(handler->collisionLayers & engine::layer_bit(house::kPlayerLayer), 0u);
     ASSERT_TRUE(handler->playerTransform);
-    EXPECT_EQ(handler->playerTransform->parent()->name(), house::kCharacterNames[i]);
+    EXPECT_EQ(handler->playerTransform->parent()->name(), ::character(i)->name);
   }
 }
 
@@ -188,7 +189,8 @@ TEST_F(HouseScene, FurnitureIsSolidForTheCharacterAndTheCameras) {
 
 TEST_F(HouseScene, EachCharacterIsReadyToWalk) {
   make(0);
-  for (const char* name : house::kCharacterNames) {
+  for (const Character& entry : kCharacters) {
+    const char* name = entry.name;
     engine::Object& c = obj(name);
     EXPECT_EQ(c.tag(), "Player");
     EXPECT_EQ(c.layer(), 10);
@@ -222,7 +224,7 @@ TEST_P(HouseChoice, OnlyTheChosenCharacterItsControlsAndItsCamerasAreLive) {
   const char* sets[3] = {"buttonsForFC", "buttonsForSC", "buttonsForTC"};
   const char* cams[3] = {"CollisionCamFC", "CollisionCamSC", "CollisionCamTC"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(obj(house::kCharacterNames[i]).active_self(), i == choice) << i;
+    EXPECT_EQ(obj(::character(i)->name).active_self(), i == choice) << i;
     EXPECT_EQ(obj(std::string("m_CFPP/") + sets[i]).active_self(), i == choice) << i;
     EXPECT_EQ(obj(std::string("CollisionCameras/") + cams[i]).active_self(), i == choice) << i;
   }

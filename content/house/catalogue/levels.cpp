@@ -64,7 +64,7 @@ void build_levels(HouseScene& hs) {
   auto& catalogue = object.add_component<LevelManager>();
 
   const int count = ProcessState::of(world).gameplay.count;
-  const int chosen = count >= 0 && count <= 2 ? count : 0;
+  const int chosen = character(count) ? count : 0;
   catalogue.player = hs.characters[static_cast<std::size_t>(chosen)];
   // Every character reports its item actions to the catalogue.
   for (engine::Object* c : hs.characters)

@@ -19,6 +19,7 @@
 #include "platform/pathmover/path_mover.h"
 #include "player/ikscript.h"
 #include "player/useful_functions.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 
 namespace content::house {
@@ -120,7 +121,7 @@ void climber(HouseScene& hs, engine::Object& o) {
   engine::Object& right = cat.create_child("HandR");
   right.set_local_position({0, 0.14f, -0.15f});
   cat.set_active(false);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kCharacterCount; ++i) {
     engine::Object& c = o.create_child("ladderChild" + std::to_string(i));
     auto& animator = c.add_component<engine::Animator>(climber_controller());
     auto& ik = c.add_component<Ikscript>();
@@ -129,7 +130,7 @@ void climber(HouseScene& hs, engine::Object& o) {
     ik.rightHandObj = &right;
     ik.lookObj = &cat;
     build_character_model(c, i);
-    c.set_active(i == count || ((count < 0 || count > 2) && i == 0));
+    c.set_active(i == count || (!character(count) && i == 0));
   }
   auto& mover = o.add_component<platform::PathMover>();
   // From a step behind the ladder's foot, up the rungs.
@@ -144,7 +145,7 @@ void wire(HouseScene& hs, engine::Object& group) {
   engine::Object* rig = group.find("ladderPlayer");
   if (!quests || !rig) return;
   quests->ladderPlayer = rig;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kCharacterCount; ++i)
     quests->ladderChild.emplace_back(rig->find("ladderChild" + std::to_string(i)));
   quests->catOnTree = group.find("catOnTree");
   quests->catOnHand = rig->find("catOnHand");

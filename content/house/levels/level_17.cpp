@@ -2,18 +2,36 @@
 // sun. The umbrella stands open on the patio; taking it wakes the spot beside the snowman, and
 // holding it over him there for two seconds wins.
 
+#include <string>
+#include <vector>
+
 #include "content/house/catalogue/level_table.h"
 #include "content/house/catalogue/quest_kit.h"
 #include "content/house/house_kit.h"
 #include "content/house/layout.h"
 #include "engine/collider.h"
 #include "engine/render.h"
+#include "progress/characters.h"
 
 namespace content::house {
 
 namespace {
 
 constexpr glm::vec3 kUmbrellaOnPatio{7.5f, 0, 9.5f};
+
+// What taking the umbrella switches on: the spot beside the snowman, and the umbrella in every
+// character's hands (each holds its own copy, characters/carried_things.cpp).
+std::vector<const char*> taken_umbrella() {
+  static const std::vector<std::string> in_hands = [] {
+    std::vector<std::string> out;
+    for (const Character& c : kCharacters)
+      out.push_back(std::string(c.name) + "/Model/Hands/Umbrella");
+    return out;
+  }();
+  std::vector<const char*> on = {"UmbrellaPoint"};
+  for (const std::string& path : in_hands) on.push_back(path.c_str());
+  return on;
+}
 
 void melting_snowman(HouseScene& hs, engine::Object& o) {
   snowman_look(hs, o);
@@ -68,8 +86,7 @@ LevelEntry level_17() {
        .name = "UmbrellaPickup",
        .at = world_at(kUmbrellaOnPatio),
        .footprint = {1.6f, 1.6f},
-       .on = {"UmbrellaPoint", "FirstChoice/Model/Hands/Umbrella",
-              "SecondChoice/Model/Hands/Umbrella", "ThirdChoice/Model/Hands/Umbrella"},
+       .on = taken_umbrella(),
        .off = {"Umbrella", "UmbrellaPickup/particles"}},
   };
   l.route = {walk_to("UmbrellaPickup"), walk_into("UmbrellaPoint")};

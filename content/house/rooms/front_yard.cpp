@@ -53,9 +53,7 @@ void build_front_yard(HouseScene& hs) {
   engine::Object& mat = place(yard, "Doormat", {0, 0, -7.6f});
   look(mat, engine::Shape::Box, {1.3f, 0.03f, 0.7f}, character_look(0).shirt, {0, 0.045f, 0});
   auto& tint = mat.add_component<InAppSinglePlayerController>();
-  tint.firstChoice = character_look(0).shirt;
-  tint.SecondChoice = character_look(1).shirt;
-  tint.ThirdChoice = character_look(2).shirt;
+  for (int i = 0; i < kCharacterCount; ++i) tint.set_choice(i, character_look(i).shirt);
 
   flower_bed(hs, yard, "FlowersWest", {-5.0f, 0, -10.5f}, {4.2f, 0.2f, 1.4f});
   flower_bed(hs, yard, "FlowersEast", {5.0f, 0, -10.5f}, {4.2f, 0.2f, 1.4f});

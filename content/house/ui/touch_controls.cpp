@@ -17,8 +17,8 @@ namespace content::house {
 
 namespace {
 
-void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* name) {
-  engine::Object& set = ui_object(canvas, name);
+void control_set(HouseScene& hs, engine::Object& canvas, int index) {
+  engine::Object& set = ui_object(canvas, character_looks(index).controls);
   const engine::Color tint = character_look(index).shirt->color;
 
   // The stick: a ring to drag in, bottom left, and a knob the kit keeps under the finger.
@@ -83,8 +83,7 @@ void control_set(HouseScene& hs, engine::Object& canvas, int index, const char* 
 void build_touch_controls(HouseScene& hs) {
   engine::Object& canvas = ui_canvas(hs.scene, "m_CFPP", 10);
   hs.touch_controls = &canvas;
-  const char* names[3] = {"buttonsForFC", "buttonsForSC", "buttonsForTC"};
-  for (int i = 0; i < 3; ++i) control_set(hs, canvas, i, names[i]);
+  for (int i = 0; i < kCharacterCount; ++i) control_set(hs, canvas, i);
 }
 
 }  // namespace content::house

@@ -45,6 +45,7 @@
 #include "house/image_rotator.h"
 #include "house/mc_panel_on.h"
 #include "house/star2_on.h"
+#include "progress/characters.h"
 #include "progress/process_state.h"
 #include "progress/progress_store.h"
 #include "services/ads_manager.h"
@@ -142,7 +143,7 @@ void build_hud(HouseScene& hs, engine::Object& canvas, GameManagerMaster& gm, in
   // The joystick the game manager shows and hides: the chosen character's own stick. The choice
   // is known when the scene is built, as it is when the character choice runs.
   const int count = ProcessState::of(hs.scene.world()).gameplay.count;
-  const int chosen = count >= 0 && count <= 2 ? count : 0;
+  const int chosen = character(count) ? count : 0;
   if (engine::Object* set = hs.controls[static_cast<std::size_t>(chosen)])
     gm.Joystick = set->find("Joystick");
 }
