@@ -36,7 +36,13 @@ struct Phone {
   const char* name;
   glm::vec2 points;
 };
-constexpr Phone kPhones[] = {{"568x320", {568, 320}}, {"844x390", {844, 390}}};
+// The smallest phone, the sizes between (each scale lays out anew), and a big one whose game
+// area is just short of the height that shows the screens as built.
+constexpr Phone kPhones[] = {{"568x320", {568, 320}},
+                             {"640x360", {640, 360}},
+                             {"667x375", {667, 375}},
+                             {"844x390", {844, 390}},
+                             {"926x428", {926, 428}}};
 
 std::string text(const engine::UiRect& r) {
   std::ostringstream s;

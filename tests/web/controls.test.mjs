@@ -215,6 +215,8 @@ test("every control is thumb-sized on phones from 568x320 up", async (t) => {
   await t.test("a level", async () => {
     await tap(page, cdp, "maincanvas/play");
     await activeInScene(page, "container/Level1");
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: join(shots, "controls-levels-568x320.png") });
     await measure("level selection");
     await tap(page, cdp, "container/Level1");
     await reach(page, cdp, "start");
