@@ -4,12 +4,23 @@
 #include <iterator>
 
 #include "engine/component.h"
-#include "engine/world.h"
+#include "engine/hook_loops.h"
+#include "engine/log.h"
+#include "engine/picture_watch.h"
+#include "engine/scheduler.h"
+#include "engine/service_registry.h"
 
 namespace engine {
 
-ObjectRegistry::ObjectRegistry(World& world)
-    : world_(world), survivors_(std::make_unique<Scene>(world, "DontDestroyOnLoad", -1)) {}
+ObjectRegistry::ObjectRegistry(World& world, Log& log, PictureWatch& picture, HookLoops& hooks,
+                               Scheduler& scheduler, ServiceRegistry& services)
+    : world_(world),
+      log_(log),
+      picture_(picture),
+      hooks_(hooks),
+      scheduler_(scheduler),
+      services_(services),
+      survivors_(std::make_unique<Scene>(world, "DontDestroyOnLoad", -1)) {}
 
 ObjectRegistry::~ObjectRegistry() = default;
 
@@ -65,17 +76,17 @@ void ObjectRegistry::destroy(Object& object) {
 void ObjectRegistry::destroy(Component& component) {
   if (component.destroying_) return;
   component.destroying_ = true;
-  world_.scheduler().stop_routines(component, nullptr);
+  scheduler_.stop_routines(component, nullptr);
   component.update_live();
   destroy_components_.push_back(Ref<Component>(component));
 }
 
 void ObjectRegistry::release_component(Component& c) {
   if (c.created_) c.on_destroy();
-  world_.services().for_each([&](Service& s) { s.on_component_destroyed(c); });
-  world_.scheduler().stop_routines(c, nullptr);
-  world_.scheduler().cancel_delayed_calls(c, nullptr);
-  world_.hooks().release(c);
+  services_.for_each([&](Service& s) { s.on_component_destroyed(c); });
+  scheduler_.stop_routines(c, nullptr);
+  scheduler_.cancel_delayed_calls(c, nullptr);
+  hooks_.release(c);
 }
 
 void ObjectRegistry::free_object(std::unique_ptr<Object> object) {
@@ -120,7 +131,7 @@ void ObjectRegistry::flush_destroyed() {
       if (owned) free_object(std::move(owned));
     }
   }
-  world_.hooks().compact();
+  hooks_.compact();
 }
 
 namespace {
@@ -218,7 +229,7 @@ int ObjectRegistry::build_index_of(const std::string& name) const {
 
 void ObjectRegistry::load_scene(const std::string& name, LoadMode mode) {
   if (!has_scene(name)) {
-    world_.log().write("Scene '" + name + "' is not in the build");
+    log_.write("Scene '" + name + "' is not in the build");
     return;
   }
   pending_loads_.push_back({name, mode, nullptr, 0});
@@ -226,7 +237,7 @@ void ObjectRegistry::load_scene(const std::string& name, LoadMode mode) {
 
 void ObjectRegistry::load_scene(int build_index, LoadMode mode) {
   if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-    world_.log().write("Scene index " + std::to_string(build_index) + " is not in the build");
+    log_.write("Scene index " + std::to_string(build_index) + " is not in the build");
     return;
   }
   load_scene(build_list_[static_cast<std::size_t>(build_index)], mode);
@@ -238,7 +249,7 @@ std::shared_ptr<AsyncLoad> ObjectRegistry::load_scene_async(const std::string& n
   op->scene = name;
   op->mode = mode;
   if (!has_scene(name)) {
-    world_.log().write("Scene '" + name + "' is not in the build");
+    log_.write("Scene '" + name + "' is not in the build");
     return op;  // never completes
   }
   pending_loads_.push_back({name, mode, op, 0});
@@ -247,7 +258,7 @@ std::shared_ptr<AsyncLoad> ObjectRegistry::load_scene_async(const std::string& n
 
 std::shared_ptr<AsyncLoad> ObjectRegistry::load_scene_async(int build_index, LoadMode mode) {
   if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-    world_.log().write("Scene index " + std::to_string(build_index) + " is not in the build");
+    log_.write("Scene index " + std::to_string(build_index) + " is not in the build");
     auto op = std::make_shared<AsyncLoad>();
     op->mode = mode;
     return op;
@@ -287,7 +298,7 @@ void ObjectRegistry::run_scene_loads() {
 Scene* ObjectRegistry::load_scene_now(const std::string& name, LoadMode mode) {
   auto it = builders_.find(name);
   if (it == builders_.end()) {
-    world_.log().write("Scene '" + name + "' is not in the build");
+    log_.write("Scene '" + name + "' is not in the build");
     return nullptr;
   }
   return build_scene(name, build_index_of(name), it->second, mode);
@@ -319,9 +330,9 @@ Scene* ObjectRegistry::build_scene(const std::string& name, int build_index,
     old.swap(scenes_);
     active_scene_ = nullptr;
     for (auto& s : old) unload_scene(*s);
-    world_.hooks().compact();
+    hooks_.compact();
   }
-  world_.picture().raise();
+  picture_.raise();
   scenes_.push_back(std::make_unique<Scene>(world_, name, build_index));
   Scene* scene = scenes_.back().get();
   Scene* outer = building_;

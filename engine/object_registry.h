@@ -18,6 +18,11 @@
 namespace engine {
 
 class Component;
+class HookLoops;
+class Log;
+class PictureWatch;
+class Scheduler;
+class ServiceRegistry;
 class World;
 
 enum class LoadMode { Single, Additive };
@@ -35,7 +40,9 @@ using SceneBuilder = std::function<void(Scene&)>;
 
 class ObjectRegistry {
  public:
-  explicit ObjectRegistry(World& world);
+  // The parts it works with: `world` is only handed to the scenes and objects it makes.
+  ObjectRegistry(World& world, Log& log, PictureWatch& picture, HookLoops& hooks,
+                 Scheduler& scheduler, ServiceRegistry& services);
   ~ObjectRegistry();
   ObjectRegistry(const ObjectRegistry&) = delete;
   ObjectRegistry& operator=(const ObjectRegistry&) = delete;
@@ -106,6 +113,11 @@ class ObjectRegistry {
   bool visit_objects_until(const Fn& fn) const;
 
   World& world_;
+  Log& log_;
+  PictureWatch& picture_;
+  HookLoops& hooks_;
+  Scheduler& scheduler_;
+  ServiceRegistry& services_;
   std::vector<std::string> build_list_;
   std::map<std::string, SceneBuilder> builders_;
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -251,10 +251,12 @@ class World {
   bool in_background_ = false;
   double physics_accumulator_ = 0;
 
-  ObjectRegistry objects_{*this};
+  // Made before the parts it works with (it only keeps them) and gone after them: a service
+  // may still look an object up as it goes. The scenes are unloaded by then (see ~World).
+  ObjectRegistry objects_{*this, log_, picture_, hooks_, scheduler_, services_};
   HookLoops hooks_;
   Scheduler scheduler_{time_, log_};
-  // Last, so they go first: the scenes are unloaded by then (see ~World).
+  // Last, so they go first.
   ServiceRegistry services_;
 };
 
