@@ -360,6 +360,20 @@ void globe(const Pen& q, ImU32 col) {
 
 // ---- The loading screen's pictures: the house on its lawn by day, and at dusk.
 
+// The house: walls, a roof, the door and four windows, lit at dusk. From -0.66 to 0.66 across,
+// the roof's top at -0.56 and the door's foot at 0.58.
+void house(const Pen& q, bool dusk) {
+  const ImU32 wall = dusk ? q.c(0.62f, 0.50f, 0.46f) : q.c(0.98f, 0.88f, 0.70f);
+  const ImU32 roof = dusk ? q.c(0.46f, 0.22f, 0.20f) : q.c(0.78f, 0.34f, 0.26f);
+  const ImU32 glass = dusk ? q.c(1.0f, 0.86f, 0.44f) : q.c(0.56f, 0.78f, 0.94f);
+  q.rect(-0.52f, -0.08f, 0.52f, 0.58f, wall);
+  q.tri({-0.66f, -0.06f}, {0, -0.56f}, {0.66f, -0.06f}, roof);
+  q.rect(0.28f, -0.5f, 0.4f, -0.22f, roof);  // chimney
+  q.rect(-0.1f, 0.22f, 0.1f, 0.58f, q.c(0.50f, 0.30f, 0.18f), 0.02f);
+  for (float x : {-0.38f, 0.22f})
+    for (float y : {0.02f, 0.3f}) q.rect(x, y, x + 0.16f, y + 0.16f, glass, 0.015f);
+}
+
 void loading_picture(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha, bool dusk) {
   const float w = b.x - a.x, h = b.y - a.y;
   const Pen q{dl, {a.x + w * 0.5f, a.y + h * 0.5f}, h * 0.5f, alpha};
@@ -396,22 +410,35 @@ void loading_picture(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha, bool dusk)
   dl.AddRectFilled({a.x, a.y + h * 0.78f}, b, lawn);
   q.circle(0, 2.0f, 1.45f, lawn);
 
-  // The house: walls, a roof, the door and four windows, lit at dusk.
-  const ImU32 wall = dusk ? q.c(0.62f, 0.50f, 0.46f) : q.c(0.98f, 0.88f, 0.70f);
-  const ImU32 roof = dusk ? q.c(0.46f, 0.22f, 0.20f) : q.c(0.78f, 0.34f, 0.26f);
-  const ImU32 glass = dusk ? q.c(1.0f, 0.86f, 0.44f) : q.c(0.56f, 0.78f, 0.94f);
-  q.rect(-0.52f, -0.08f, 0.52f, 0.58f, wall);
-  q.tri({-0.66f, -0.06f}, {0, -0.56f}, {0.66f, -0.06f}, roof);
-  q.rect(0.28f, -0.5f, 0.4f, -0.22f, roof);  // chimney
-  q.rect(-0.1f, 0.22f, 0.1f, 0.58f, q.c(0.50f, 0.30f, 0.18f), 0.02f);
-  for (float x : {-0.38f, 0.22f})
-    for (float y : {0.02f, 0.3f}) q.rect(x, y, x + 0.16f, y + 0.16f, glass, 0.015f);
+  house(q, dusk);
   // Trees either side.
   const ImU32 leaves = dusk ? q.c(0.18f, 0.30f, 0.22f) : q.c(0.26f, 0.52f, 0.28f);
   for (float x : {-0.95f, 0.9f}) {
     q.rect(x - 0.03f, 0.3f, x + 0.03f, 0.6f, q.c(0.45f, 0.3f, 0.2f));
     q.tri({x - 0.22f, 0.36f}, {x, -0.3f}, {x + 0.22f, 0.36f}, leaves);
   }
+}
+
+// The game's own icon, for a phone's home screen: the house by day on its lawn, filling the whole
+// square with no transparent corner, and all that matters inside the middle circle of 80 % that
+// a phone's icon mask always keeps.
+void app_icon(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha) {
+  const float w = b.x - a.x, h = b.y - a.y;
+  const float r = std::min(w, h) * 0.5f;
+  const Pen q{dl, {a.x + w * 0.5f, a.y + h * 0.5f}, r, alpha};
+  const ImU32 sky_top = q.c(0.42f, 0.70f, 0.95f);
+  const ImU32 sky_low = q.c(0.80f, 0.92f, 0.99f);
+  dl.AddRectFilledMultiColor(a, {b.x, a.y + h * 0.75f}, sky_top, sky_top, sky_low, sky_low);
+  q.circle(-0.56f, -0.6f, 0.17f, q.c(1.0f, 0.9f, 0.45f));
+  for (int i = 0; i < 3; ++i)
+    q.circle(0.42f + 0.13f * static_cast<float>(i), -0.7f - 0.04f * static_cast<float>(i % 2), 0.1f,
+             q.c(1, 1, 1));
+  const ImU32 far_hill = q.c(0.46f, 0.70f, 0.42f);
+  const ImU32 lawn = q.c(0.40f, 0.68f, 0.34f);
+  q.circle(-0.7f, 1.0f, 0.8f, far_hill);
+  q.circle(0.75f, 1.1f, 0.85f, far_hill);
+  dl.AddRectFilled({a.x, a.y + h * 0.72f}, b, lawn);
+  house(Pen{dl, {q.m.x, q.m.y + 0.02f * r}, 0.95f * r, alpha}, false);
 }
 
 using Painter = std::function<void(const Pen&, ImU32)>;
@@ -456,6 +483,10 @@ bool paint_picture(ImDrawList& dl, const std::string& name, ImVec2 min, ImVec2 m
                    const engine::Color& color) {
   if (name == "loading_day" || name == "loading_dusk") {
     loading_picture(dl, min, max, color.a, name == "loading_dusk");
+    return true;
+  }
+  if (name == "app_icon") {
+    app_icon(dl, min, max, color.a);
     return true;
   }
   const auto& all = painters();

@@ -56,13 +56,18 @@ set(BW_APP_LIBS bw_web_sdl2 bw_web_imgui)
 # browser's online flag, platform/browser/browser_platform.cpp).
 set(BW_DESKTOP_ONLY engine/web.cpp platform/net/interfaces.cpp)
 
-# The game page: build/web/ holds index.html, brindlewick.js and brindlewick.wasm.
+# The game page. The build writes its parts into page/ of the build tree (the script, the wasm
+# module, the icons, the page and service worker templates); scripts/web/site.mjs makes the site
+# from them in build/web/: content-named files, the page that names them, sw.js, and a brotli and a
+# gzip copy of each.
+find_program(BW_NODE node REQUIRED)
 function(bw_web_executable)
+  set(parts ${CMAKE_BINARY_DIR}/page)
   set(out ${CMAKE_SOURCE_DIR}/build/web)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   add_executable(brindlewick ${CMAKE_SOURCE_DIR}/app/browser/main.cpp)
   target_link_libraries(brindlewick PRIVATE bw_app)
-  set_target_properties(brindlewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
+  set_target_properties(brindlewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${parts})
   target_link_options(brindlewick PRIVATE
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -79,5 +84,29 @@ function(bw_web_executable)
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/content/locale@/locale")
   # Embedded at link time: a changed catalogue links the page again.
   set_target_properties(brindlewick PROPERTIES LINK_DEPENDS "${BW_CATALOGUES}")
-  configure_file(${CMAKE_SOURCE_DIR}/app/browser/index.html ${out}/index.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/app/browser/index.html ${parts}/index.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/app/browser/service_worker.js ${parts}/service_worker.js
+    COPYONLY)
+
+  # The page's icons, drawn by the game's own picture code: a node program of the same code.
+  add_executable(page_icons ${CMAKE_SOURCE_DIR}/app/browser/page_icons_main.cpp)
+  target_link_libraries(page_icons PRIVATE bw_app)
+  set_target_properties(page_icons PROPERTIES SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  # One file: node 18 and later have a fetch, which this Emscripten would use to load a wasm
+  # file beside the script, and fail on its path.
+  target_link_options(page_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+  set(icons ${parts}/icon-192.png ${parts}/icon-512.png)
+  add_custom_command(OUTPUT ${icons}
+    COMMAND ${BW_NODE} $<TARGET_FILE:page_icons> ${parts} 192 512
+    DEPENDS page_icons
+    COMMENT "The page's icons")
+
+  # Runs every build (it is quick when nothing changed: content-named files already there keep
+  # their compressed copies).
+  add_custom_target(web_site ALL
+    COMMAND ${BW_NODE} ${CMAKE_SOURCE_DIR}/scripts/web/site.mjs ${parts} ${out}
+    DEPENDS brindlewick ${icons} ${CMAKE_SOURCE_DIR}/scripts/web/site.mjs
+    COMMENT "The page's site in build/web")
 endfunction()

@@ -15,6 +15,10 @@ class ContentOptions : public engine::Service {
 
   // The promotion feed's address; nothing means the address the scenes carry by default.
   std::optional<std::string> feed_url;
+  // False: the scenes carry no feed (CrossPromo), so no promoted game shows, as with no network.
+  // A browser page that was given no feed address has none to fetch: the default address is a
+  // placeholder that no browser can reach, and a failed request is an error on its console.
+  bool promotion_feed = true;
 };
 
 }  // namespace content

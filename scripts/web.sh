@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the browser build needs (Emscripten and the Debian source
 # packages of its libraries), builds those libraries once into a cache outside the checkout
-# (scripts/web/deps.sh; reused on later runs), and builds the game into build/web/: index.html,
-# brindlewick.js and brindlewick.wasm, ready for any static web server.
+# (scripts/web/deps.sh; reused on later runs), and builds the game into build/web/, ready for any
+# static web server: index.html, its service worker sw.js, the content-named files they name, and
+# a brotli and a gzip copy of each (scripts/web/site.mjs).
 #
 #   ./scripts/web.sh              build
-#   ./scripts/web.sh serve [PORT] build, then serve build/web on http://127.0.0.1:PORT/ (8080)
+#   ./scripts/web.sh serve [PORT] build, then serve build/web on http://127.0.0.1:PORT/ (8080),
+#                                 each file's compressed copy to a browser that takes it
 #
 # BW_JOBS caps the parallel compiles (default 4); BW_WEB_CACHE moves the library cache.
 set -euo pipefail
@@ -59,7 +61,7 @@ export BW_WEB_PREFIX
 jobs=${BW_JOBS:-4}
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
-echo "web: built build/web/ (index.html, brindlewick.js, brindlewick.wasm)" >&2
+echo "web: built build/web/ (index.html, sw.js and the content-named files they name)" >&2
 
 if [ "$mode" = serve ]; then
   exec node scripts/web/serve.mjs build/web "$port"

@@ -27,6 +27,7 @@
 #include "app/object_lookup.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "content/content_options.h"
 #include "engine/audio_source.h"
 #include "engine/catalogue.h"
 #include "engine/locale.h"
@@ -152,6 +153,12 @@ void start(app::DataDir data, const std::string& why) {
     return;
   }
   engine::World& world = page.game->world();
+  // The scenes' default feed address is a placeholder no browser reaches: without an address of
+  // its own the page shows no promoted game, as with no network, and asks nothing of the net.
+  if (!page.options.feed_url) {
+    world.service<content::ContentOptions>().promotion_feed = false;
+    world.log().write("Promotion feed: none, since the page's address names none (?feed-url=URL)");
+  }
   if (data == app::DataDir::InMemory) {
     world.log().write_problem("Stored settings: the browser's storage cannot be used (" + why +
                               "): settings stay in memory this run");

@@ -29,7 +29,7 @@ function sizes() {
   console.log("## the page's files (build/web)\n");
   console.log("| file | as built | gzip -9 | brotli -11 |\n|---|---|---|---|");
   let raw = 0, gz = 0, br = 0;
-  for (const name of readdirSync(site).sort()) {
+  for (const name of readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
     const bytes = readFileSync(join(site, name));
     const g = gzipSync(bytes, { level: 9 }).length;
     const b = brotliCompressSync(bytes, {

@@ -17,6 +17,7 @@ using namespace ui_color;
 
 void add_cross_promo(engine::Scene& scene) {
   engine::World& world = scene.world();
+  if (!world.service<ContentOptions>().promotion_feed) return;
   auto& promo = scene.create_object("CrossPromo").add_component<CrossPromo>();
   const auto& override_url = world.service<ContentOptions>().feed_url;
   promo.url = override_url ? *override_url : kDefaultFeedUrl;

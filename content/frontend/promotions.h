@@ -19,7 +19,8 @@ namespace content {
 // The feed's address when the command line names none (--feed-url).
 inline constexpr const char* kDefaultFeedUrl = "https://promo.brindlewick.example/feed.json";
 
-// The root "CrossPromo", with the address from ContentOptions or the default.
+// The root "CrossPromo", with the address from ContentOptions or the default; none when
+// ContentOptions says the run has no promotion feed.
 void add_cross_promo(engine::Scene& scene);
 
 // "crosspromobtns" under `parent`: the cycler, and one promotion button per promoted game with a

@@ -276,6 +276,29 @@ TEST_F(FrontEndScenes, TheFeedAddressComesFromTheCommandLineWhenItNamesOne) {
             "https://feeds.example.org/promo.json");
 }
 
+// A browser page given no feed address: no feed at all, the icons in their places but empty, and
+// a tap on one opens nothing.
+TEST_F(FrontEndScenes, ARunWithNoFeedHasNoCrossPromoAndItsIconsStayEmpty) {
+  world.service<content::ContentOptions>().promotion_feed = false;
+  world.settings().set_int("PrivacyPolicy", 1);
+  std::vector<std::string> opened;
+  world.app().open_link_handler = [&](const std::string& url) { opened.push_back(url); };
+  for (const auto& [scene, icon] : {std::pair{"MainMenu", "mainmenuCanvas/FeedBanner"},
+                                    std::pair{"CrazyLevelScene", "CLManager/FeedNative"}}) {
+    world.load_scene_now(scene);
+    frames(120);
+    EXPECT_EQ(ServicesProcessState::of(world).CrossPromo.ins.get(), nullptr) << scene;
+    EXPECT_EQ(world.find_object_of_type<CrossPromo>(true), nullptr) << scene;
+    engine::Object* o = find(icon);
+    ASSERT_NE(o, nullptr) << icon;
+    ASSERT_NE(o->get_component<engine::RawPicture>(), nullptr) << icon;
+    EXPECT_EQ(o->get_component<engine::RawPicture>()->color.a, 0) << icon;
+    tap(icon);
+    frames(2);
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(FrontEndScenes, TheLevelButtonsAreLevel1ToLevel17EachWithItsOwnIcon) {
   world.settings().set_int("SavedQuest", 16);
   world.load_scene_now("CrazyLevelScene");

@@ -219,6 +219,19 @@ export const setHidden = (page, hidden) =>
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
 
+// The browser's offline switch for a phone's tab: navigator.onLine and the page's own requests,
+// through the tab's CDP session (the context's switch does not hold for a page with a session of
+// its own, as the fingers' is). It does not reach a service worker's requests: a test that
+// wants the network gone for those makes its server refuse them. Back online the session's
+// network domain is switched off again: left on after a long spell offline, Chromium was seen to
+// hold every later service worker registration of the page unanswered.
+export async function setOffline(tab, offline) {
+  await tab.cdp.send("Network.enable");
+  await tab.cdp.send("Network.emulateNetworkConditions",
+    { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  if (!offline) await tab.cdp.send("Network.disable");
+}
+
 // What the page keeps in IndexedDB: the data dir's files (IDBFS: the database named after the
 // folder, one record per path) and the analytics events. Read in the page, as the game's origin.
 // A database the game has not made yet is not opened: opening it would make an empty one, which
