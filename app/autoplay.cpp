@@ -64,7 +64,7 @@ void AutoplayRun::begin(Phase phase) {
       task_ = restart_level(player_);
       break;
     case Phase::Leave:
-      to_shop_ = chosen_ < kLastCharacter && level_ < kStoryLevels;
+      to_shop_ = chosen_ < kLastCharacter && level_ < kLevelCount;
       task_ = leave_success(player_, true, to_shop_);
       break;
     case Phase::Over:
@@ -106,7 +106,7 @@ bool AutoplayRun::step() {
   if (state == PlayTask::State::Failed) {
     if (phase_ == Phase::Level || phase_ == Phase::Restart) {
       level_lost(why);
-    } else if (phase_ == Phase::Leave && level_ == kStoryLevels) {
+    } else if (phase_ == Phase::Leave && level_ == kLevelCount) {
       // Every level is won already: the last success panel not left changes nothing of that.
       world.log().write("autoplay: after level " + std::to_string(level_) + ": " + why);
       finish();
@@ -137,7 +137,7 @@ bool AutoplayRun::step() {
         level_won();
         break;
       case Phase::Leave:
-        if (level_ == kStoryLevels) {
+        if (level_ == kLevelCount) {
           finish();
         } else {
           ++level_;
@@ -187,10 +187,9 @@ void AutoplayRun::finish() {
   const double game_seconds = game_.world().time().unscaled_time - game_start_;
   const double wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
-  out_ << "autoplay: " << won_ << " of " << kStoryLevels << " levels won, "
-       << fixed(game_seconds, 1) << " s of game time in " << fixed(wall_seconds, 2)
-       << " s of wall time, " << (wall_seconds > 0 ? fixed(game_seconds / wall_seconds, 0) : "-")
-       << "x real time\n";
+  out_ << "autoplay: " << won_ << " of " << kLevelCount << " levels won, " << fixed(game_seconds, 1)
+       << " s of game time in " << fixed(wall_seconds, 2) << " s of wall time, "
+       << (wall_seconds > 0 ? fixed(game_seconds / wall_seconds, 0) : "-") << "x real time\n";
   out_.flush();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The --autoplay run: the autoplayer plays the whole game from the start scene as a player
-// would, through the front end: the privacy gate, the start-up bar, the main menu, the shop (the
-// second and third characters bought as soon as the coins shown allow, or taken once the story
-// gives them, and each played), the level selection and every level in order, each along the
+// would, through the front end: the privacy gate, the start-up bar, the main menu, the shop (each
+// character after the first bought as soon as the coins shown allow, or taken once the story
+// gives it, and each played), the level selection and every level in order, each along the
 // route its level publishes; on every success panel it asks for the doubled reward's video. A
 // full-screen advertisement is closed at once, a rewarded video watched to its reward first. A
 // level that is lost or gets stuck is started again, twice at most.
@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "progress/levels.h"
+
 namespace app {
 
 class Autoplayer;
@@ -31,7 +33,6 @@ class PlayTask;
 inline constexpr double kLevelTimeout = 600;
 // How often a level is played at most.
 inline constexpr int kLevelAttempts = 3;
-inline constexpr int kStoryLevels = 17;
 
 class AutoplayRun {
  public:
@@ -45,7 +46,7 @@ class AutoplayRun {
   // run no more frames for it.
   bool step();
   // 0 when every level was won, else 1.
-  int exit_code() const { return won_ == kStoryLevels ? 0 : 1; }
+  int exit_code() const { return won_ == kLevelCount ? 0 : 1; }
   int levels_won() const { return won_; }
   // Frames run so far.
   long frames() const { return frames_; }

@@ -56,7 +56,7 @@ void BM_AutoplayWholeGame(benchmark::State& state) {
     state.ResumeTiming();
   }
   fs::remove_all(dir);
-  if (won != app::kStoryLevels) state.SkipWithError("not every level was won");
+  if (won != kLevelCount) state.SkipWithError("not every level was won");
   state.counters["levels won"] = won;
   state.counters["game s"] = benchmark::Counter(game_seconds, benchmark::Counter::kAvgIterations);
   // A plain ratio: as a rate the library would print it as "1.2k/s".

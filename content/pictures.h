@@ -3,17 +3,10 @@
 // desktop shell draws each one from shapes (app/ui_pictures.cpp); a scene names them on an
 // Image's `picture`.
 
-#include <array>
-
 namespace content {
 
-// One icon per story level, by level index (0 is level 1): what the quest is about.
-inline constexpr std::array<const char*, 17> kQuestIcons = {
-    "quest_book",    "quest_pan",      "quest_bowl",     "quest_knife",  "quest_fire",
-    "quest_cloth",   "quest_pasta",    "quest_food",     "quest_cheese", "quest_ball",
-    "quest_cat",     "quest_snowman",  "quest_pet_bowl", "quest_cake",   "quest_key",
-    "quest_diamond", "quest_umbrella",
-};
+// Each story level's icon ("quest_book", ...) is its entry's (content/house/levels/).
+
 // A locked level.
 inline constexpr const char* kLockPicture = "lock";
 

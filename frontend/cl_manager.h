@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "progress/levels.h"
 
 class CLManager : public engine::Component {
  public:
@@ -25,8 +26,8 @@ class CLManager : public engine::Component {
   engine::Ref<engine::Object> container;
   // The picture of a locked level.
   std::string lockImage;
-  // The highest level index setLevel accepts.
-  int32_t totalLevels = 17;
+  // The highest level index setLevel accepts: one past the last level's (progress/levels.h).
+  int32_t totalLevels = kLevelCount;
 
   // Starts level index `selectedLevel` if "SavedQuest" >= it and totalLevels >= it (both
   // inclusive): stores "Level" and loads "Loading" at the end of the frame. Otherwise nothing.

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "progress/levels.h"
+
 namespace engine {
 class Settings;
 }
-
-// The story's levels are numbered 1 to kLevelCount; their stored indexes run from 0 to
-// kLevelCount - 1.
-inline constexpr int32_t kLevelCount = 17;
 
 // One stored key and the value it reads as while absent.
 struct StoredKey {

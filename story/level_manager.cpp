@@ -1,6 +1,6 @@
 #include "story/level_manager.h"
 
-#include <array>
+#include <iterator>
 #include <string>
 
 #include "engine/animation.h"
@@ -14,75 +14,23 @@
 
 namespace {
 
-// A level's three fields and its routine, named once: the macro writes each field's name from the
-// field itself, so the two cannot drift apart.
-#define BW_LEVEL_FIELDS(n, position, routine)                                          \
-  &LevelManager::m_l##n##position, "m_l" #n #position, &LevelManager::m_l##n##Objects, \
-      "m_l" #n "Objects", &LevelManager::m_l##n##Specifics, "m_l" #n "Specifics",      \
-      &LevelManager::routine
-
-// Level n is entry n - 1. Levels 2 to 10 have two stages; the fire levels 5 and 10 a fire.
-constexpr std::array<LevelManager::Level, kLevelCount> kLevels = {{
-    {BW_LEVEL_FIELDS(1, playerPosition, LevelOne),
-     engine::msg("Find and get a book from book shelf!"),
-     engine::msg("book shelf is in lounge, look for book there!"), false, false},
-    {BW_LEVEL_FIELDS(2, playerPosition, LevelTwo),
-     engine::msg("Help your sister with cooking something!"),
-     engine::msg("Take pan from shelf, put it on Oven and Cook something great!"), true, false},
-    {BW_LEVEL_FIELDS(3, PlayerPosition, LevelThree),
-     engine::msg("Your Pet is hungry, bring him some food from kitchen!"),
-     engine::msg("Go to Kitchen, there will a bowl with dog food, bring it to dog!"), true, false},
-    {BW_LEVEL_FIELDS(4, PlayerPosition, LevelFour),
-     engine::msg("Your neighbour needs a knife, take it from kitchen and give it to her at door!"),
-     engine::msg(
-         "Your neighbour needs a knife, take it from kitchen and give it to her at house door!"),
-     true, false},
-    {BW_LEVEL_FIELDS(5, PlayerPosition, LevelFive),
-     engine::msg("Your oven is on fire, find Fire Extinguisher and put out fire!"),
-     engine::msg("Find a Fire Extinguisher from corridor to lawn, take it and put out fire!"), true,
-     true},
-    {BW_LEVEL_FIELDS(6, PlayerPosition, LevelSix),
-     engine::msg("Outdoor clothes are getting dirty, take them to washer and wash them!"),
-     engine::msg("Get cover cloth of table in lawn, bring it to washer and wash it!"), true, false},
-    {BW_LEVEL_FIELDS(7, playerPosition, LevelSeven),
-     engine::msg("Cook pasta for your nephew and niece!"),
-     engine::msg("Go to kitchen, take pan from shelf, put it on Oven and Cook something great!"),
-     true, false},
-    {BW_LEVEL_FIELDS(8, playerPosition, LevelEight),
-     engine::msg("Your nephew and niece are hungry, bring them some food from kitchen!"),
-     engine::msg("Go to Kitchen, find food there and bring it to kids!"), true, false},
-    {BW_LEVEL_FIELDS(9, playerPosition, LevelNine),
-     engine::msg("Your neighbour needs some cheese, take it from kitchen and give it to her!"),
-     engine::msg("Your neighbour needs some cheese, take it from kitchen and give it to her!"),
-     true, false},
-    {BW_LEVEL_FIELDS(10, playerPosition, LevelTen), engine::msg("Go and Play Football"),
-     engine::msg("Go and Play Football!"), true, true},
-    {BW_LEVEL_FIELDS(11, playerPosition, LevelEleven),
-     engine::msg("Your Cat is on the Tree go and bring her Back!"),
-     engine::msg("Your Cat is on the Tree go and bring her back!"), false, false},
-    {BW_LEVEL_FIELDS(12, playerPosition, LevelTwelve),
-     engine::msg("help your niece and nephew in making snowman!"),
-     engine::msg("help your niece and nephew in making snowman!"), false, false},
-    {BW_LEVEL_FIELDS(13, playerPosition, LevelThirteen),
-     engine::msg("Your Pet is hungry, bring him some food from kitchen!"),
-     engine::msg("Your Pet is hungry, bring him some food from kitchen!!"), false, false},
-    {BW_LEVEL_FIELDS(14, playerPosition, LevelFourteen),
-     engine::msg("Bring Cake and Decorate Your Room for Christmas!"),
-     engine::msg("Bring Cake and Decorate Your Room for Christmas!"), false, false},
-    {BW_LEVEL_FIELDS(15, playerPosition, LevelFifteen),
-     engine::msg("Your Niece got locked in room, Bring key from outside and Unlock Her!"),
-     engine::msg("Your Niece got locked in room, Bring key from outside and Unlock Her!"), false,
-     false},
-    {BW_LEVEL_FIELDS(16, playerPosition, LevelSixteen),
-     engine::msg("Your friend have lost her Diamond, take it from kitchen and give it to her!"),
-     engine::msg("Your friend have lost her Diamond, take it from kitchen and give it to her!"),
-     false, false},
-    {BW_LEVEL_FIELDS(17, playerPosition, LevelSeventeen),
-     engine::msg("Snowman is melting Go and Bring Umbrella on Him!"),
-     engine::msg("Snowman is melting Go and Bring Umbrella on Him!"), false, false},
-}};
-
-#undef BW_LEVEL_FIELDS
+// Level n is entry n - 1, from its row; the macro writes each field's name from the field
+// itself, so the two cannot drift apart.
+#define BW_LEVEL_ENTRY(n, id, start, routine, two_stages, fire, start_text, instruction_text) \
+  {&LevelManager::m_l##n##start,                                                              \
+   "m_l" #n #start,                                                                           \
+   &LevelManager::m_l##n##Objects,                                                            \
+   "m_l" #n "Objects",                                                                        \
+   &LevelManager::m_l##n##Specifics,                                                          \
+   "m_l" #n "Specifics",                                                                      \
+   &LevelManager::routine,                                                                    \
+   start_text,                                                                                \
+   instruction_text,                                                                          \
+   two_stages,                                                                                \
+   fire},
+constexpr LevelManager::Level kLevels[] = {BW_STORY_LEVELS(BW_LEVEL_ENTRY)};
+#undef BW_LEVEL_ENTRY
+static_assert(std::size(kLevels) == kLevelCount);
 
 void set_active(const engine::Ref<engine::Object>& o, bool active) {
   if (o) o->set_active(active);
@@ -137,57 +85,12 @@ void LevelManager::set_up_level(int number) {
   if (number >= 2) CLevelSpecifics = this->*e.Specifics;
 }
 
-void LevelManager::LevelOne() {
-  set_up_level(1);
-}
-void LevelManager::LevelTwo() {
-  set_up_level(2);
-}
-void LevelManager::LevelThree() {
-  set_up_level(3);
-}
-void LevelManager::LevelFour() {
-  set_up_level(4);
-}
-void LevelManager::LevelFive() {
-  set_up_level(5);
-}
-void LevelManager::LevelSix() {
-  set_up_level(6);
-}
-void LevelManager::LevelSeven() {
-  set_up_level(7);
-}
-void LevelManager::LevelEight() {
-  set_up_level(8);
-}
-void LevelManager::LevelNine() {
-  set_up_level(9);
-}
-void LevelManager::LevelTen() {
-  set_up_level(10);
-}
-void LevelManager::LevelEleven() {
-  set_up_level(11);
-}
-void LevelManager::LevelTwelve() {
-  set_up_level(12);
-}
-void LevelManager::LevelThirteen() {
-  set_up_level(13);
-}
-void LevelManager::LevelFourteen() {
-  set_up_level(14);
-}
-void LevelManager::LevelFifteen() {
-  set_up_level(15);
-}
-void LevelManager::LevelSixteen() {
-  set_up_level(16);
-}
-void LevelManager::LevelSeventeen() {
-  set_up_level(17);
-}
+#define BW_LEVEL_ROUTINE(n, id, start, routine, ...) \
+  void LevelManager::routine() {                     \
+    set_up_level(n);                                 \
+  }
+BW_STORY_LEVELS(BW_LEVEL_ROUTINE)
+#undef BW_LEVEL_ROUTINE
 
 void LevelManager::Triggered() {
   const int number = ProcessState::of(world()).LevelState.CurrentLevel;

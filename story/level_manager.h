@@ -2,7 +2,8 @@
 // The catalogue of the story levels of the house scene. Each level has a start point, a group of
 // its objects and a group of level-specific objects (for levels 2 to 10 child 0 is the first stage
 // and child 1 the second; for levels 5 and 10 child 1 of the second stage is the fire), and two
-// texts. LevelManager::level() holds all of that per level in one table. The game manager calls one
+// texts. Its fields, routines and LevelManager::level()'s table are written out from one row per
+// level (progress/levels.h). The game manager calls one
 // level routine per visit; zones and the player's actions report through EnterIntoTrigger; the
 // success sequence ends by setting the level-cleared flag that the game manager waits for.
 
@@ -16,70 +17,30 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
+#include "progress/levels.h"
 #include "progress/progress_store.h"
 #include "story/enter_into_trigger.h"
+
+// The catalogue's fields and routines for one level row (progress/levels.h).
+#define BW_LEVEL_START_FIELD(n, id, start, ...) engine::Ref<engine::Object> m_l##n##start;
+#define BW_LEVEL_OBJECTS_FIELD(n, ...) engine::Ref<engine::Object> m_l##n##Objects;
+#define BW_LEVEL_SPECIFICS_FIELD(n, ...) engine::Ref<engine::Object> m_l##n##Specifics;
+#define BW_LEVEL_ROUTINE(n, id, start, routine, ...) void routine();
 
 class LevelManager : public engine::Component, public EnterIntoTrigger {
  public:
   // Carries the character's animation controller, which the success sequence resets.
   engine::Ref<engine::Object> player;
 
+  // One field of each kind per level, written out from its row (progress/levels.h):
+  // m_l1playerPosition ... m_l17playerPosition (the capitals as each row spells them), then
+  // m_l1Objects ... m_l17Objects, then m_l1Specifics ... m_l17Specifics.
   // Start point of each level; only its world position is used.
-  engine::Ref<engine::Object> m_l1playerPosition;
-  engine::Ref<engine::Object> m_l2playerPosition;
-  engine::Ref<engine::Object> m_l3PlayerPosition;
-  engine::Ref<engine::Object> m_l4PlayerPosition;
-  engine::Ref<engine::Object> m_l5PlayerPosition;
-  engine::Ref<engine::Object> m_l6PlayerPosition;
-  engine::Ref<engine::Object> m_l7playerPosition;
-  engine::Ref<engine::Object> m_l8playerPosition;
-  engine::Ref<engine::Object> m_l9playerPosition;
-  engine::Ref<engine::Object> m_l10playerPosition;
-  engine::Ref<engine::Object> m_l11playerPosition;
-  engine::Ref<engine::Object> m_l12playerPosition;
-  engine::Ref<engine::Object> m_l13playerPosition;
-  engine::Ref<engine::Object> m_l14playerPosition;
-  engine::Ref<engine::Object> m_l15playerPosition;
-  engine::Ref<engine::Object> m_l16playerPosition;
-  engine::Ref<engine::Object> m_l17playerPosition;
-
+  BW_STORY_LEVELS(BW_LEVEL_START_FIELD)
   // Group of each level's objects, switched on by its routine.
-  engine::Ref<engine::Object> m_l1Objects;
-  engine::Ref<engine::Object> m_l2Objects;
-  engine::Ref<engine::Object> m_l3Objects;
-  engine::Ref<engine::Object> m_l4Objects;
-  engine::Ref<engine::Object> m_l5Objects;
-  engine::Ref<engine::Object> m_l6Objects;
-  engine::Ref<engine::Object> m_l7Objects;
-  engine::Ref<engine::Object> m_l8Objects;
-  engine::Ref<engine::Object> m_l9Objects;
-  engine::Ref<engine::Object> m_l10Objects;
-  engine::Ref<engine::Object> m_l11Objects;
-  engine::Ref<engine::Object> m_l12Objects;
-  engine::Ref<engine::Object> m_l13Objects;
-  engine::Ref<engine::Object> m_l14Objects;
-  engine::Ref<engine::Object> m_l15Objects;
-  engine::Ref<engine::Object> m_l16Objects;
-  engine::Ref<engine::Object> m_l17Objects;
-
+  BW_STORY_LEVELS(BW_LEVEL_OBJECTS_FIELD)
   // Group of each level's specific objects (stages, see above).
-  engine::Ref<engine::Object> m_l1Specifics;
-  engine::Ref<engine::Object> m_l2Specifics;
-  engine::Ref<engine::Object> m_l3Specifics;
-  engine::Ref<engine::Object> m_l4Specifics;
-  engine::Ref<engine::Object> m_l5Specifics;
-  engine::Ref<engine::Object> m_l6Specifics;
-  engine::Ref<engine::Object> m_l7Specifics;
-  engine::Ref<engine::Object> m_l8Specifics;
-  engine::Ref<engine::Object> m_l9Specifics;
-  engine::Ref<engine::Object> m_l10Specifics;
-  engine::Ref<engine::Object> m_l11Specifics;
-  engine::Ref<engine::Object> m_l12Specifics;
-  engine::Ref<engine::Object> m_l13Specifics;
-  engine::Ref<engine::Object> m_l14Specifics;
-  engine::Ref<engine::Object> m_l15Specifics;
-  engine::Ref<engine::Object> m_l16Specifics;
-  engine::Ref<engine::Object> m_l17Specifics;
+  BW_STORY_LEVELS(BW_LEVEL_SPECIFICS_FIELD)
 
   // The table cover, switched off by level 6.
   engine::Ref<engine::Object> m_l6tableCover;
@@ -99,23 +60,8 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   // ---- Level routines: place the character at the level's start point (rotation unchanged),
   // switch its objects and specifics groups on, write its start and instruction texts, and (for
   // levels 2 to 17) record its specifics group. Level 6 also switches the table cover off.
-  void LevelOne();
-  void LevelTwo();
-  void LevelThree();
-  void LevelFour();
-  void LevelFive();
-  void LevelSix();
-  void LevelSeven();
-  void LevelEight();
-  void LevelNine();
-  void LevelTen();
-  void LevelEleven();
-  void LevelTwelve();
-  void LevelThirteen();
-  void LevelFourteen();
-  void LevelFifteen();
-  void LevelSixteen();
-  void LevelSeventeen();
+  // LevelOne ... LevelSeventeen, by the rows.
+  BW_STORY_LEVELS(BW_LEVEL_ROUTINE)
 
   // Levels 2 to 10 (by LevelState.CurrentLevel): the level's own specifics group switches
   // child 0 off and child 1 on; levels 5 and 10 then record child 1 of child 1 as the fire.
@@ -191,3 +137,8 @@ class LevelManager : public engine::Component, public EnterIntoTrigger {
   bool player_taken_ = false;
   bool success_started_ = false;
 };
+
+#undef BW_LEVEL_START_FIELD
+#undef BW_LEVEL_OBJECTS_FIELD
+#undef BW_LEVEL_SPECIFICS_FIELD
+#undef BW_LEVEL_ROUTINE

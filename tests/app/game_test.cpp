@@ -36,6 +36,7 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/network.h"
 #include "platform/platform_services.h"
+#include "progress/levels.h"
 #include "support/loopback.h"
 #include "support/storage_faults.h"
 
@@ -490,7 +491,7 @@ TEST_F(GameSetup, OnADiskTheGameFillsItselfTheProgressOfEveryRunIsKept) {
       auto* analytics = world.service<platform::PlatformServices>().analytics;
       // A run plays every level from the first, as the autoplay does: about 5 KB of log and
       // 8.5 KB of analytics, and a save after each win.
-      for (int level = 1; level <= 17; ++level) {
+      for (int level = 1; level <= kLevelCount; ++level) {
         for (int i = 0; i < 6; ++i)
           world.log().write("level " + std::to_string(level) + ": a line of the log, this long");
         for (int i = 0; i < 6; ++i) analytics->record_event("StoryModeLevel", "Success", level);
@@ -504,8 +505,8 @@ TEST_F(GameSetup, OnADiskTheGameFillsItselfTheProgressOfEveryRunIsKept) {
          ++at)
       ++made_room;
     engine::Settings stored(dir_ / "settings.txt");
-    EXPECT_EQ(stored.get_int("Level"), 17);
-    EXPECT_EQ(stored.get_int("TotalScore"), run * 100000 + 17);
+    EXPECT_EQ(stored.get_int("Level"), kLevelCount);
+    EXPECT_EQ(stored.get_int("TotalScore"), run * 100000 + kLevelCount);
     EXPECT_LE(small_disk::used(), small_disk::size);
   }
   engine::posix::set_write_fault(nullptr);

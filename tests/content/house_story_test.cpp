@@ -98,7 +98,7 @@ class HouseStory : public testing_support::AdNetworkFixture {
 // A stored "Level" the story has no level for builds the house with nothing set up (no
 // arithmetic on it may overflow while the house is built) and says so once.
 TEST_F(HouseStory, AStoredLevelOutsideTheStoryIsSaidOnceAndSetsUpNothing) {
-  for (const int32_t index : {17, -1, 2147483647, -2147483647 - 1}) {
+  for (const int32_t index : {kLevelCount, -1, 2147483647, -2147483647 - 1}) {
     SCOPED_TRACE(index);
     world.settings().delete_all();
     world.settings().set_int("Level", index);
@@ -166,8 +166,8 @@ TEST_F(HouseStory, EachLevelHasItsStartGroupsStagesAndOpening) {
   world.settings().set_int("Level", 0);
   world.load_scene_now(content::kMainScene);
   auto& cutscene = *obj("CutsceneCam").get_component<CutsceneManager>();
-  ASSERT_EQ(cutscene.scene.size(), 17u);
-  for (int n = 1; n <= 17; ++n) {
+  ASSERT_EQ(cutscene.scene.size(), static_cast<std::size_t>(kLevelCount));
+  for (int n = 1; n <= kLevelCount; ++n) {
     SCOPED_TRACE(n);
     const std::string id = std::to_string(n);
     const char* start_name = n >= 3 && n <= 6 ? "PlayerPosition" : "playerPosition";
@@ -237,7 +237,7 @@ TEST_F(HouseStory, TimeLimitsLeaveAKnowingPlayerTimeToSpare) {
     }
     return length;
   };
-  for (int n = 1; n <= 17; ++n) {
+  for (int n = 1; n <= kLevelCount; ++n) {
     SCOPED_TRACE(n);
     const content::house::LevelEntry& plan = content::house::level_table()[n - 1];
     const glm::vec3 start = (catalogue().*LevelManager::level(n)->playerPosition)->position();

@@ -12,13 +12,14 @@
 #include "engine/ui.h"
 #include "frontend/cl_manager.h"
 #include "frontend/sound_toggle.h"
+#include "progress/levels.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 class LevelSelection : public testing_support::WorldFixture {
  protected:
-  static constexpr int kButtons = 17;
+  static constexpr int kButtons = kLevelCount;
 
   void SetUp() override {
     world.set_build_list({"MainMenu", "InAppPurchase", "CrazyLevelScene", "Loading", "MainScene"});
@@ -63,11 +64,17 @@ class LevelSelection : public testing_support::WorldFixture {
 TEST_F(LevelSelection, UnlockedLevelsShowTheirIconsAndLockedOnesTheLock) {
   struct Case {
     std::optional<int> saved;  // nullopt: a fresh install
-    const char* shown;
+    std::string shown;
+  };
+  // The first `open` buttons unlocked: each shows its icon, but the last two show the editor's.
+  const auto shows = [](int open) {
+    std::string s(static_cast<std::size_t>(kButtons), 'L');
+    for (int i = 0; i < open; ++i) s[static_cast<std::size_t>(i)] = i < kButtons - 2 ? 'i' : 'e';
+    return s;
   };
   const Case cases[] = {
-      {std::nullopt, "iLLLLLLLLLLLLLLLL"}, {0, "iLLLLLLLLLLLLLLLL"},  {5, "iiiiiiLLLLLLLLLLL"},
-      {16, "iiiiiiiiiiiiiiiee"},           {40, "iiiiiiiiiiiiiiiee"}, {-3, "LLLLLLLLLLLLLLLLL"},
+      {std::nullopt, shows(1)},        {0, shows(1)},         {5, shows(6)},
+      {kButtons - 1, shows(kButtons)}, {40, shows(kButtons)}, {-3, shows(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -85,16 +92,18 @@ TEST_F(LevelSelection, UnlockedLevelsShowTheirIconsAndLockedOnesTheLock) {
 TEST_F(LevelSelection, ProgressOutsideWhatItCanOpenIsSaidInOneLine) {
   struct Case {
     int level, saved;
-    const char* line;  // empty: none
+    std::string line;  // empty: none
   };
+  const std::string range = "(0 to " + std::to_string(kLevelCount) + ")";
   const Case cases[] = {
-      {17, 17, ""},
-      {0, -1, "level selection: stored \"SavedQuest\" -1 (0 to 17) is outside what it can set up"},
+      {kLevelCount, kLevelCount, ""},
+      {0, -1,
+       "level selection: stored \"SavedQuest\" -1 " + range + " is outside what it can set up"},
       {2147483647, 3,
-       "level selection: stored \"Level\" 2147483647 (0 to 17) is outside what it can set up"},
+       "level selection: stored \"Level\" 2147483647 " + range + " is outside what it can set up"},
       {-2147483647 - 1, 2147483647,
-       "level selection: stored \"Level\" -2147483648 (0 to 17) and \"SavedQuest\" 2147483647 "
-       "(0 to 17) are outside what it can set up"},
+       "level selection: stored \"Level\" -2147483648 " + range +
+           " and \"SavedQuest\" 2147483647 " + range + " are outside what it can set up"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -105,7 +114,7 @@ TEST_F(LevelSelection, ProgressOutsideWhatItCanOpenIsSaidInOneLine) {
     std::vector<std::string> said;
     for (const auto& l : world.log().since(from))
       if (l.rfind("level selection:", 0) == 0) said.push_back(l);
-    if (*c.line) {
+    if (!c.line.empty()) {
       EXPECT_EQ(said, std::vector<std::string>{c.line});
     } else {
       EXPECT_TRUE(said.empty());
@@ -119,8 +128,14 @@ TEST_F(LevelSelection, SetLevelStartsOnlyAnUnlockedLevelWithinTheTotal) {
     int saved, selected;
     bool starts;
   };
-  const Case cases[] = {{0, 0, true},   {0, 1, false},   {5, 5, true},   {5, 6, false},
-                        {40, 17, true}, {40, 18, false}, {16, 16, true}, {3, 2, true}};
+  const Case cases[] = {{0, 0, true},
+                        {0, 1, false},
+                        {5, 5, true},
+                        {5, 6, false},
+                        {40, kLevelCount, true},
+                        {40, kLevelCount + 1, false},
+                        {16, 16, true},
+                        {3, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.saved) + " " + std::to_string(c.selected));
     world.settings().delete_all();

@@ -336,7 +336,7 @@ TEST_F(ItemCarrying, APickUpCompletesByLevel) {
   const std::vector<std::string> none, triggered{"Triggered"}, success{"TriggerSuccess"};
   std::vector<Case> cases = {{1, success, false}, {6, triggered, false}};
   for (int n : {2, 3, 4, 5, 7, 8, 9, 10}) cases.push_back({n, triggered, true});
-  for (int n = 11; n <= 17; ++n) cases.push_back({n, none, false});
+  for (int n = 11; n <= kLevelCount; ++n) cases.push_back({n, none, false});
   for (const Case& k : cases) {
     SCOPED_TRACE("level " + std::to_string(k.level));
     buttons.clear();

@@ -71,12 +71,12 @@ TEST_F(GameManager, StartOkBringsUpTheControlsAndTheInstructions) {
 }
 
 TEST_F(GameManager, StoredLevelOutsideTheStorySetsUpNothing) {
-  for (int index : {17, -1, 2147483647}) {
+  for (int index : {kLevelCount, -1, 2147483647}) {
     SCOPED_TRACE(index);
     visit(index);
     frames(1);
     EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, 0);
-    for (int n = 1; n <= 17; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
       EXPECT_FALSE(active(story_testing::n_name("LevelManager/L", n, "Objects")));
       EXPECT_FALSE(active(story_testing::n_name("LevelManager/L", n, "Specifics")));
     }
@@ -155,10 +155,10 @@ TEST_F(GameManager, ALevelClearedTwiceIsCompletedOnce) {
 }
 
 TEST_F(GameManager, CompletingTheLastLevelLeavesNothingToPlay) {
-  world.settings().set_int("SavedQuest", 16);
-  win_level(17);
-  EXPECT_EQ(stored("Level"), 17);
-  EXPECT_EQ(stored("SavedQuest"), 17);
+  world.settings().set_int("SavedQuest", kLevelCount - 1);
+  win_level(kLevelCount);
+  EXPECT_EQ(stored("Level"), kLevelCount);
+  EXPECT_EQ(stored("SavedQuest"), kLevelCount);
   visit(stored("Level"));
   frames(1);
   // Nothing is set up: the flags keep what the last level left, and no level's objects show.

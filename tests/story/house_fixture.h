@@ -1,6 +1,6 @@
 #pragma once
 // A small house scene for the story tests: the game manager with everything it expects beside it,
-// the level catalogue with 17 levels of start points, groups and stages, the panels and controls,
+// the level catalogue with every level's start point, groups and stages, the panels and controls,
 // and the opening camera. It is registered as "MainScene" in a build list, so restarts reload it
 // as the game does. Objects are looked up by name after every (re)load.
 

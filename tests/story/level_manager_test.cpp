@@ -64,7 +64,7 @@ TEST_F(Catalogue, EveryLevelPlacesTheCharacterSwitchesItsGroupsOnAndWritesItsTex
       {17, "Snowman is melting Go and Bring Umbrella on Him!",
        "Snowman is melting Go and Bring Umbrella on Him!"},
   };
-  ASSERT_EQ(cases.size(), 17u);
+  ASSERT_EQ(cases.size(), static_cast<std::size_t>(kLevelCount));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     engine::Object* character = nullptr;
@@ -75,7 +75,7 @@ TEST_F(Catalogue, EveryLevelPlacesTheCharacterSwitchesItsGroupsOnAndWritesItsTex
     EXPECT_EQ(ProcessState::of(world).LevelState.CurrentLevel, c.level);
     EXPECT_EQ(text("start/m_StartText").text, c.start);
     EXPECT_EQ(text("m_InsPanel/m_InsText").text, c.instruction);
-    for (int other = 1; other <= 17; ++other) {
+    for (int other = 1; other <= kLevelCount; ++other) {
       EXPECT_EQ(active(n_name("LevelManager/L", other, "Objects")), other == c.level) << other;
       EXPECT_EQ(active(n_name("LevelManager/L", other, "Specifics")), other == c.level) << other;
     }
@@ -87,7 +87,7 @@ TEST_F(Catalogue, EveryLevelPlacesTheCharacterSwitchesItsGroupsOnAndWritesItsTex
 }
 
 TEST_F(Catalogue, TriggeredMovesTheGuidanceOnForLevelsTwoToTen) {
-  for (int level = 1; level <= 17; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     SCOPED_TRACE(level);
     start_level(level);
     const std::string group = n_name("LevelManager/L", level, "Specifics");

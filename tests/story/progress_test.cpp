@@ -91,10 +91,10 @@ TEST_F(Progress, CompletingLevelsFollowsTheProgressRule) {
   EXPECT_EQ(stored("SavedQuest"), 10);
 
   // The last level leaves an index that sets up no level, and unlocks it.
-  settings().set_int("SavedQuest", 16);
-  complete_level(17);
-  EXPECT_EQ(stored("Level"), 17);
-  EXPECT_EQ(stored("SavedQuest"), 17);
+  settings().set_int("SavedQuest", kLevelCount - 1);
+  complete_level(kLevelCount);
+  EXPECT_EQ(stored("Level"), kLevelCount);
+  EXPECT_EQ(stored("SavedQuest"), kLevelCount);
 
   // From a reset the rule starts again at level 1: playing 1, 2, 3 then replaying 1.
   ProgressStore::reset(settings());

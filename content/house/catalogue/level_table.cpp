@@ -5,11 +5,9 @@
 namespace content::house {
 
 const std::array<LevelEntry, kLevelCount>& level_table() {
-  static const std::array<LevelEntry, kLevelCount> table = {
-      level_01(), level_02(), level_03(), level_04(), level_05(), level_06(),
-      level_07(), level_08(), level_09(), level_10(), level_11(), level_12(),
-      level_13(), level_14(), level_15(), level_16(), level_17(),
-  };
+#define BW_LEVEL_ENTRY(n, id, ...) level_##id(),
+  static const std::array<LevelEntry, kLevelCount> table = {BW_STORY_LEVELS(BW_LEVEL_ENTRY)};
+#undef BW_LEVEL_ENTRY
   return table;
 }
 

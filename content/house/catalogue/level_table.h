@@ -13,6 +13,7 @@
 
 #include "content/house/house_scene.h"
 #include "content/level_route.h"
+#include "progress/levels.h"
 #include "progress/progress_store.h"
 
 namespace content::house {
@@ -92,6 +93,8 @@ struct Zone {
 };
 
 struct LevelEntry {
+  // Its picture on the level selection (content/pictures.h, drawn by app/ui_pictures.cpp).
+  const char* icon = "";
   // Where the character stands when the level is set up, on the floor, and the way it faces
   // there (degrees about y, 0 along +z, 90 along +x). The catalogue moves the character to the
   // start point and leaves its heading alone, so the scene is built with the characters already
@@ -134,24 +137,11 @@ const std::array<LevelEntry, kLevelCount>& level_table();
 // panel's button, the entry's steps, and for a route that wins, the success panel.
 void publish_level_routes(LevelRoutes& routes);
 
-// ---- One file each, under levels/.
-LevelEntry level_01();
-LevelEntry level_02();
-LevelEntry level_03();
-LevelEntry level_04();
-LevelEntry level_05();
-LevelEntry level_06();
-LevelEntry level_07();
-LevelEntry level_08();
-LevelEntry level_09();
-LevelEntry level_10();
-LevelEntry level_11();
-LevelEntry level_12();
-LevelEntry level_13();
-LevelEntry level_14();
-LevelEntry level_15();
-LevelEntry level_16();
-LevelEntry level_17();
+// ---- One file each, under levels/: level_01() ... level_17(), by the story's rows
+// (progress/levels.h).
+#define BW_LEVEL_ENTRY(n, id, ...) LevelEntry level_##id();
+BW_STORY_LEVELS(BW_LEVEL_ENTRY)
+#undef BW_LEVEL_ENTRY
 
 // ---- Props the level files share (level_props.cpp).
 // Someone waiting for the player, built like the characters but smaller and still, in the looks

@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_01() {
   LevelEntry l;
+  l.icon = "quest_book";
   l.start = {0, 0, -5.9f};
   l.heading = 0;
   l.fetch = "BookShelf";

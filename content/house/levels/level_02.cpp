@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_02() {
   LevelEntry l;
+  l.icon = "quest_pan";
   l.start = kStartPoint;
   l.heading = 90;
   l.limit = 150;

@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_03() {
   LevelEntry l;
+  l.icon = "quest_bowl";
   l.start = {4, 0, 11};
   l.heading = 180;
   l.fetch = "Bowl";

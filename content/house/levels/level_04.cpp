@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_04() {
   LevelEntry l;
+  l.icon = "quest_knife";
   l.start = {-4, 0, -1.3f};
   l.heading = 90;
   l.limit = 180;

@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_05() {
   LevelEntry l;
+  l.icon = "quest_fire";
   l.start = kKitchen.centre();
   l.heading = -90;
   l.fetch = "Extinguisher";

@@ -68,6 +68,7 @@ void washing_parts(HouseScene& hs, engine::Object& group) {
 
 LevelEntry level_06() {
   LevelEntry l;
+  l.icon = "quest_cloth";
   l.start = kLaundry.centre();
   l.heading = 0;
   l.fetch = "LawnTable";

@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_07() {
   LevelEntry l;
+  l.icon = "quest_pasta";
   l.start = kLounge.centre();
   l.heading = 90;
   l.limit = 150;

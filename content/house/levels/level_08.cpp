@@ -33,6 +33,7 @@ void niece(HouseScene&, engine::Object& o) {
 
 LevelEntry level_08() {
   LevelEntry l;
+  l.icon = "quest_food";
   l.start = kChildrenRoom.centre();
   l.heading = 90;
   l.fetch = "Counter";

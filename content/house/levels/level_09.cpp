@@ -9,6 +9,7 @@ namespace content::house {
 
 LevelEntry level_09() {
   LevelEntry l;
+  l.icon = "quest_cheese";
   l.start = {0, 0, 5.6f};
   l.heading = 180;
   l.limit = 180;

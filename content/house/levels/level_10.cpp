@@ -45,6 +45,7 @@ void goal_mouth(HouseScene&, engine::Object& o) {
 
 LevelEntry level_10() {
   LevelEntry l;
+  l.icon = "quest_ball";
   l.start = {kBackDoor.x, 0, kBackDoor.z + 1.2f};
   l.heading = 0;
   l.fetch = "KickOff";

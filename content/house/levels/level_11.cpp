@@ -177,6 +177,7 @@ void hidden_cat(HouseScene& hs, engine::Object& o) {
 
 LevelEntry level_11() {
   LevelEntry l;
+  l.icon = "quest_cat";
   l.start = kLawn.centre();
   l.heading = 90;
   l.fetch = "Tree";

@@ -74,6 +74,7 @@ void wire(HouseScene& hs, engine::Object& group) {
 
 LevelEntry level_12() {
   LevelEntry l;
+  l.icon = "quest_snowman";
   l.start = {kLawnTable.x, 0, kLawnTable.z - 1.4f};
   l.heading = 0;
   l.fetch = "SnowmanPlace";

@@ -112,6 +112,7 @@ void wire(HouseScene& hs, engine::Object& group) {
 
 LevelEntry level_13() {
   LevelEntry l;
+  l.icon = "quest_pet_bowl";
   l.start = {0, 0, kChildrenDoor.z};
   l.heading = 0;
   l.fetch = "Bowl";

@@ -131,6 +131,7 @@ void wire(HouseScene& hs, engine::Object& group) {
 
 LevelEntry level_14() {
   LevelEntry l;
+  l.icon = "quest_cake";
   l.start = {-4, 0, 1.4f};
   l.heading = 90;
   l.fetch = "Counter";

@@ -27,6 +27,7 @@ constexpr glm::vec3 kKeyOffset{0, 0, -1.0f};
 
 LevelEntry level_15() {
   LevelEntry l;
+  l.icon = "quest_key";
   l.start = {0, 0, 0};
   l.heading = 0;
   l.fetch = "Garden";

@@ -39,6 +39,7 @@ void friend_walker(HouseScene&, engine::Object& o) {
 
 LevelEntry level_16() {
   LevelEntry l;
+  l.icon = "quest_diamond";
   l.start = {0, 0, kFrontDoor.z - 1.4f};
   l.heading = 0;
   l.fetch = "Counter";

@@ -71,6 +71,7 @@ void under_the_umbrella(HouseScene&, engine::Object& o) {
 
 LevelEntry level_17() {
   LevelEntry l;
+  l.icon = "quest_umbrella";
   l.start = {kBackDoor.x, 0, 5.9f};
   l.heading = 0;
   l.fetch = "SnowmanPlace";
