@@ -33,6 +33,10 @@ inline constexpr std::array kCharacters = {
               0.7f},
     Character{"ThirdChoice", 2000, &kCar2Key, 6, engine::msg("Auto Unlocked after 7th Level"),
               1.0f},
+#ifdef BW_TABLE_PROBE
+    // The table probe's build (tests/tables): one character more, which nothing else names.
+    Character{"FourthChoice", 3000, &kProbeCarKey, 9, "Auto Unlocked after 10th Level", 1.0f},
+#endif
 };
 inline constexpr int kCharacterCount = static_cast<int>(kCharacters.size());
 

@@ -69,8 +69,18 @@
     engine::msg("Your friend have lost her Diamond, take it from kitchen and give it to her!")) \
   X(17, 17, playerPosition, LevelSeventeen, false, false, \
     engine::msg("Snowman is melting Go and Bring Umbrella on Him!"), \
-    engine::msg("Snowman is melting Go and Bring Umbrella on Him!"))
+    engine::msg("Snowman is melting Go and Bring Umbrella on Him!")) \
+  BW_MORE_STORY_LEVELS(X)
 // clang-format on
+
+#ifdef BW_TABLE_PROBE
+// The table probe's build (tests/tables): one level more, whose entry the probe brings.
+#define BW_MORE_STORY_LEVELS(X)                                                  \
+  X(18, 18, playerPosition, LevelEighteen, false, false, "Find the book again!", \
+    "It is on the shelf.")
+#else
+#define BW_MORE_STORY_LEVELS(X)
+#endif
 
 #define BW_COUNT_STORY_LEVEL(...) +1
 // The story's levels are numbered 1 to kLevelCount; their stored indexes run from 0 to

@@ -31,6 +31,10 @@ inline constexpr StoredKey kPrivacyPolicyKey{"PrivacyPolicy", 0};
 // Owned flags of the shop's items 1 and 2 (progress/characters.h).
 inline constexpr StoredKey kCar1Key{"car1", 0};
 inline constexpr StoredKey kCar2Key{"car2", 0};
+#ifdef BW_TABLE_PROBE
+// The table probe's build (tests/tables): its fourth character's.
+inline constexpr StoredKey kProbeCarKey{"car3", 0};
+#endif
 // 1 once a free-coins video has paid out; written, never read.
 inline constexpr StoredKey kWatchYesKey{"WatchYes", 0};
 // 1 while the game's sound is on, 0 when the player turned it off.

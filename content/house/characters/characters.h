@@ -59,6 +59,18 @@ inline constexpr std::array kCharacterLooks = {
                    Hairdo::Buns,
                    "buttonsForTC",
                    "CollisionCamTC"},
+#ifdef BW_TABLE_PROBE
+    // The table probe's fourth character (progress/characters.h).
+    CharacterLooks{{"green_shirt", {0.36f, 0.70f, 0.30f, 1}},
+                   {"navy", {0.20f, 0.24f, 0.42f, 1}},
+                   {"skin_light", {0.98f, 0.80f, 0.64f, 1}},
+                   {"hair_red", {0.72f, 0.30f, 0.16f, 1}},
+                   {"shoes_dark", {0.22f, 0.20f, 0.20f, 1}},
+                   {"accent_green", {0.36f, 0.70f, 0.30f, 1}},
+                   Hairdo::Ponytail,
+                   "buttonsForFourth",
+                   "CollisionCamFourth"},
+#endif
 };
 static_assert(kCharacterLooks.size() == kCharacters.size(), "one looks entry per character");
 
