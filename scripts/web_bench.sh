@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser build's figures with their goals (bench/web/figures.mjs): the size of the page's
-# files as served and compressed, the time from loading the page to its first frame from a local
-# server, and frames a second in the house in headless Chromium. Builds the page first.
+# files as built and as their compressed copies, cold loads from the bundled server (bytes over
+# the wire and the time to the first frame), frames a second in the house in headless Chromium,
+# and Lighthouse's mobile preset on the served page (npm, pinned in bench/web/package.json).
+# Builds the page first.
 #
 #   ./scripts/web_bench.sh [RUNS]    RUNS page loads for the load time (default 5)
 set -euo pipefail
@@ -14,4 +16,5 @@ if [[ ! "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ]; then
 fi
 scripts/web.sh build
 . scripts/web/browser.sh
+(cd bench/web && npm ci --no-audit --no-fund --loglevel=error)
 exec node bench/web/figures.mjs "$runs"
