@@ -93,7 +93,7 @@ const unavailable = () =>
   new Response(
     "<!doctype html><meta charset=utf-8><meta name=viewport content='width=device-width'>" +
       "<title>Brindlewick</title><body style='background:#000;color:#fff3df;font:bold 20px " +
-      "sans-serif;text-align:center;padding-top:30vh'>Brindlewick needs the network to load " +
+      "sans-serif;text-align:center;padding:30vh 6vw 0'>Brindlewick needs the network to load " +
       "this time: the copy kept for playing offline is not complete.",
     { status: 503, headers: { "content-type": "text/html; charset=utf-8" } });
 
