@@ -56,9 +56,9 @@ engine::Object* find_named(const engine::World& world, std::string_view name) {
 }
 
 engine::Object* NamedLookup::find(const engine::World& world) {
-  if (world_ != &world || serial_ != world.hierarchy_serial()) {
+  if (world_ != &world || serial_ != world.objects().hierarchy_serial()) {
     world_ = &world;
-    serial_ = world.hierarchy_serial();
+    serial_ = world.objects().hierarchy_serial();
     matches_.clear();
     for (engine::Object* o : find_all_named(world, name_)) matches_.emplace_back(o);
   }

@@ -30,8 +30,8 @@ std::vector<engine::Object*> find_all_named(const engine::World& world, std::str
 engine::Object* find_named(const engine::World& world, std::string_view name);
 
 // find_named for one name asked again and again (the autoplayer asks every frame): it walks the
-// world only when objects were made or moved since it last did (World::hierarchy_serial), and
-// otherwise picks from the matches it kept.
+// world only when objects were made or moved since it last did (ObjectRegistry::hierarchy_serial),
+// and otherwise picks from the matches it kept.
 class NamedLookup {
  public:
   explicit NamedLookup(std::string name) : name_(std::move(name)) {}

@@ -28,6 +28,10 @@ class HookLoops {
   void set_ticking(Component& c, bool ticking);
   // A component that went live before it started: its started hook is due.
   void queue_start(Component& c);
+  // Runs the started hooks that are due: those of a scene loaded at the end of the last frame,
+  // of objects switched on since. The frame runs them before its physics and frame hooks; input
+  // runs them before it reaches any behaviour (UiSystem), so a press in a scene's first frame, or
+  // between frames, finds the scene started. Main thread; harmless when none is due.
   void run_pending_starts();
 
   void run_frame_hooks();

@@ -106,9 +106,9 @@ class Object : public Tracked {
   // writes are a few a frame, reads hundreds a physics step.
   std::uint64_t transform_stamp() const { return chain_stamp_; }
   // From now on every move of this object (its own or up its chain) and every new layer is
-  // counted in World::physics_moves, and in physics_lone_moves too unless its colliders ride on
-  // a body. Physics calls it whenever it builds a collider of this object; it is never undone (a
-  // count too many only costs physics one look).
+  // counted in ObjectRegistry::physics_moves, and in physics_lone_moves too unless its colliders
+  // ride on a body. Physics calls it whenever it builds a collider of this object; it is never
+  // undone (a count too many only costs physics one look).
   void watch_for_physics(bool rides_on_body) { physics_watch_ = rides_on_body ? 1 : 2; }
 
   // Components, in the order they were added. Adding one to an object that is already active in

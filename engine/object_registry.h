@@ -86,7 +86,13 @@ class ObjectRegistry {
   Object* find_with_tag(std::string_view tag) const;
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   void for_each_object(const std::function<void(Object&)>& fn) const;
+  // Rises whenever an object is made or given another parent (a scene root included): while it
+  // stands still, what a look-up by name or path found still holds, in the same order, but for
+  // objects destroyed since.
   std::uint64_t hierarchy_serial() const { return hierarchy_serial_; }
+  // Count moves (a write on the chain above) and layer changes of the objects physics watches
+  // (Object::watch_for_physics): all of them, and those of objects whose colliders stand alone
+  // (ride on no body). Physics skips colliders that cannot have moved since it last looked.
   std::uint64_t physics_moves() const { return physics_moves_; }
   std::uint64_t physics_lone_moves() const { return physics_lone_moves_; }
 

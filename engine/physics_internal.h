@@ -202,8 +202,8 @@ struct PhysicsWorld::Impl {
   std::vector<detail::BodySlot*> bodies_by_depth;
   bool bodies_unsorted = false;
   bool pending = false;  // some record is dirty
-  // World::physics_moves and physics_lone_moves as of the last look at the colliders that ride
-  // on bodies, and at every collider (none yet: never equal).
+  // ObjectRegistry::physics_moves and physics_lone_moves as of the last look at the colliders that
+  // ride on bodies, and at every collider (none yet: never equal).
   std::uint64_t seen_moves = ~std::uint64_t{0};
   std::uint64_t seen_lone_moves = ~std::uint64_t{0};
   // The colliders that ride on bodies, in the order of `colliders`; remade after any rebuild or

@@ -694,9 +694,9 @@ void PhysicsWorld::Impl::sync() {
   // A collider is looked at only when an object it sits on may have moved or changed layer since
   // we last looked: most of the house never moves, and every cast asks for a sync. Skipping the
   // ones that stand still keeps the order of the updates that remain.
-  if (pending || world.physics_lone_moves() != seen_lone_moves) {
+  if (pending || world.objects().physics_lone_moves() != seen_lone_moves) {
     for (auto& up : colliders) look_at_collider(*up);
-  } else if (world.physics_moves() != seen_moves) {
+  } else if (world.objects().physics_moves() != seen_moves) {
     if (riders_stale) {
       riders.clear();
       for (auto& up : colliders)
@@ -706,8 +706,8 @@ void PhysicsWorld::Impl::sync() {
     for (ColliderSlot* s : riders) look_at_collider(*s);
   }
   // What is left (rebuilds) writes no object.
-  seen_moves = world.physics_moves();
-  seen_lone_moves = world.physics_lone_moves();
+  seen_moves = world.objects().physics_moves();
+  seen_lone_moves = world.objects().physics_lone_moves();
   if (!pending) return;
   pending = false;
   riders_stale = true;

@@ -56,7 +56,7 @@ void LookDigest::add(std::string_view s) {
 
 std::uint64_t PictureWatch::digest(bool& moves) const {
   LookDigest d;
-  world_.for_each_live_component([&d](const Component& c) {
+  world_.hooks().for_each_live([&d](const Component& c) {
     // Which components are shown, not only how they look: one switched for another of the same
     // look is a change too.
     d.add(&c);

@@ -179,7 +179,7 @@ Button* UiSystem::button_at(glm::vec2 point) const {
 }
 
 bool UiSystem::tap(glm::vec2 point) {
-  world().run_pending_starts();
+  world().hooks().run_pending_starts();
   Button* b = button_at(point);
   return b && press(*b);
 }
@@ -191,7 +191,7 @@ bool UiSystem::can_press(const Button& button) const {
 bool UiSystem::press(Button& button) {
   world().picture().raise();
   // No handler meets a behaviour that has not started (a press in a scene's first frame).
-  world().run_pending_starts();
+  world().hooks().run_pending_starts();
   if (!can_press(button)) return false;
   return button.press();
 }
@@ -199,7 +199,7 @@ bool UiSystem::press(Button& button) {
 // Pointers going down, moving and up are input the picture answers (a pressed button, a stick).
 void UiSystem::pointer_down(glm::vec2 point, int pointer) {
   world().picture().raise();
-  world().run_pending_starts();
+  world().hooks().run_pending_starts();
   Pointer p;
   Widget* hit = hit_test(point);
   p.target = hit;
@@ -220,7 +220,7 @@ bool UiSystem::pointer_up(glm::vec2 point, int pointer) {
   auto it = pointers_.find(pointer);
   if (it == pointers_.end()) return false;
   world().picture().raise();
-  world().run_pending_starts();
+  world().hooks().run_pending_starts();
   Button* down_on = it->second.button.get();
   // Forget the pointer before pressing: a handler may start new pointers or ask about drags.
   pointers_.erase(it);

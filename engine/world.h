@@ -64,12 +64,6 @@ class World {
   void end_frame();
   std::function<void()> draw_hook;
 
-  // Runs the started hooks that are due: those of a scene loaded at the end of the last frame,
-  // of objects switched on since. The frame runs them before its physics and frame hooks; input
-  // runs them before it reaches any behaviour (UiSystem), so a press in a scene's first frame, or
-  // between frames, finds the scene started. Main thread; harmless when none is due.
-  void run_pending_starts() { hooks_.run_pending_starts(); }
-
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   void set_time_scale(double scale);
@@ -79,10 +73,6 @@ class World {
   // Transforms, activations, scene builds, the time scale and input raise its flag; a window asks
   // it before drawing.
   PictureWatch& picture() { return picture_; }
-  // Every component that is enabled on an active object, in creation order. Between frames.
-  void for_each_live_component(const std::function<void(const Component&)>& fn) {
-    hooks_.for_each_live(fn);
-  }
 
   // ---- App pause: reaches every active, enabled component's on_app_pause. While the app is in
   // the background the shell runs no game frame.
@@ -163,15 +153,6 @@ class World {
   void for_each_object(const std::function<void(Object&)>& fn) const {
     objects_.for_each_object(fn);
   }
-  // Rises whenever an object is made or given another parent (a scene root included): while it
-  // stands still, what a look-up by name or path found still holds, in the same order, but for
-  // objects destroyed since.
-  std::uint64_t hierarchy_serial() const { return objects_.hierarchy_serial(); }
-  // Count moves (a write on the chain above) and layer changes of the objects physics watches
-  // (Object::watch_for_physics): all of them, and those of objects whose colliders stand alone
-  // (ride on no body). Physics skips colliders that cannot have moved since it last looked.
-  std::uint64_t physics_moves() const { return objects_.physics_moves(); }
-  std::uint64_t physics_lone_moves() const { return objects_.physics_lone_moves(); }
   template <class T>
   T* find_object_of_type(bool include_inactive = false) const {
     T* found = nullptr;
@@ -207,16 +188,6 @@ class World {
   T& process_record() {
     return process_records_.get<T>();
   }
-
-  // ---- Routines (the scheduler's), for game code and tests that start one for a component.
-  RoutineId start_routine(Component& owner, Routine routine, std::string name) {
-    return scheduler_.start_routine(owner, std::move(routine), std::move(name));
-  }
-  void stop_routine(Component& owner, RoutineId id) { scheduler_.stop_routine(owner, id); }
-  bool routine_running(const Component& owner, const std::string& name) const {
-    return scheduler_.routine_running(owner, name);
-  }
-  std::size_t running_routines() const { return scheduler_.running_routines(); }
 
   // ---- Application-wide pieces.
   Log& log() { return log_; }

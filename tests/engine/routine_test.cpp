@@ -94,7 +94,7 @@ TEST_F(Routines, StopWhenTheObjectIsDeactivatedOrDestroyed) {
   std::vector<std::string> seen = host->journal;
   frames(1);
   EXPECT_THAT(seen, ElementsAre("b 0"));
-  EXPECT_EQ(world.running_routines(), 0u);
+  EXPECT_EQ(world.scheduler().running_routines(), 0u);
 }
 
 // Switches an object off and on again from its frame hook, once: within one frame, before the
@@ -146,7 +146,7 @@ TEST_F(Routines, SwitchingTheObjectOffAndOnInOneFrameStillStopsItsRoutines) {
     c.flick(*h->object().parent(), h->object(), *flicker);
     frames(3);
     EXPECT_THAT(h->journal, ElementsAre("r 0", "r cleaned"));
-    EXPECT_EQ(world.running_routines(), 0u);
+    EXPECT_EQ(world.scheduler().running_routines(), 0u);
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(Routines, ARoutineThatSwitchesOffItsOwnObjectEndsSafely) {
   host->start_routine(host->switch_self_off());
   frames(3);
   EXPECT_THAT(host->journal, ElementsAre("after switching off"));
-  EXPECT_EQ(world.running_routines(), 0u);
+  EXPECT_EQ(world.scheduler().running_routines(), 0u);
 }
 
 TEST_F(Routines, WaitUntilChecksOncePerFrame) {

@@ -221,7 +221,7 @@ class FeedTest : public testing_support::WorldFixture {
     auto& web = world.service<engine::Web>();
     while (Clock::now() < deadline) {
       frames(1);
-      if (web.idle() && world.running_routines() == 0) return true;
+      if (web.idle() && world.scheduler().running_routines() == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
