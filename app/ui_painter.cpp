@@ -336,15 +336,11 @@ void* UiPainter::shadow_id() const {
   return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(shadow_texture_));
 }
 
-namespace {
-
 // Built big enough that the usual text sizes (a few percent of the screen height) are drawn
 // scaled down.
 float font_pixels_for(const Viewport& vp) {
   return std::clamp(std::round(vp.scale() * 0.085f), 16.0f, 128.0f);
 }
-
-}  // namespace
 
 std::vector<unsigned short> glyph_ranges(const std::u32string& extra) {
   static_assert(sizeof(ImWchar) == sizeof(unsigned short), "ImGui's glyphs are 16-bit here");

@@ -46,6 +46,9 @@ struct FrameReadout;
 // stars and checks its texts use), and each of `extra` outside them (a language's letters).
 std::vector<unsigned short> glyph_ranges(const std::u32string& extra);
 
+// The pixel size the game's font is built at for the game area `vp`.
+float font_pixels_for(const Viewport& vp);
+
 class UiPainter {
  public:
   static constexpr const char* kDefaultFont =

@@ -56,16 +56,22 @@ void lay_button(engine::Button& b, const engine::UiRect& rect, bool snug = false
   b.corner_radius = rect.h * 0.5f;
   engine::Text* caption = nullptr;
   if (engine::Object* label = o.find("label")) caption = label->get_component<engine::Text>();
-  engine::UiRect caption_rect = rect;
+  // The caption keeps clear of the button's round ends and its top and bottom edges, so a long
+  // translation shrinks or wraps inside them (a centred short one sits where it always did).
+  const float end = rect.h * kHeightInWidths * 0.3f;
+  engine::UiRect caption_rect{rect.x + end, rect.y + rect.h * 0.1f,
+                              std::max(0.0f, rect.w - 2 * end), rect.h * 0.8f};
   if (engine::Object* icon = o.find("icon")) {
     if (auto* image = icon->get_component<engine::Image>()) {
       const float s = rect.h * 0.55f, w = s * kHeightInWidths;
       const float x =
           !caption ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.h * kHeightInWidths * 0.35f;
       image->rect = {x, rect.y + (rect.h - s) * 0.5f, w, s};
-      const float indent = snug ? x - rect.x + w * 1.15f : w * 0.9f;
-      caption_rect.x += indent;
-      caption_rect.w -= snug ? indent + (x - rect.x) : indent;
+      // With an icon it lies between the icon and the far end.
+      const float left = x + (snug ? w * 1.15f : w + rect.h * kHeightInWidths * 0.05f);
+      const float right = rect.x + rect.w - (snug ? x - rect.x : end);
+      caption_rect.x = left;
+      caption_rect.w = std::max(0.0f, right - left);
     }
   }
   if (caption) {

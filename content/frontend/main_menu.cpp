@@ -194,12 +194,19 @@ void arrange_menu(const MenuParts& m, const engine::UiScale& u) {
       place(*m.social[i], s, {built_x, kBottomY + kSocialH},
             {socials_left + (social_w + social_gap) * static_cast<float>(i), 1 - edge * s});
   }
+  // Packed, the share button takes some of the sound button's width: its caption is one word,
+  // which cannot wrap, and long in some languages.
+  auto packed_w = [](const MenuParts::Shape& b, std::size_t i) {
+    constexpr float kSoundToShare = 0.025f;
+    return b.built.w + (i == 0 ? -kSoundToShare : i == 2 ? kSoundToShare : 0.0f);
+  };
   float built_w = 0;
   for (const auto& b : m.bottom) built_w += b.built.w;
   const float k_w = std::min(
       s, (socials_left - 0.02f - edge - gap * static_cast<float>(m.bottom.size() - 1)) / built_w);
   float x = edge;
-  for (const auto& b : m.bottom) {
+  for (std::size_t i = 0; i < m.bottom.size(); ++i) {
+    const auto& b = m.bottom[i];
     if (!b.button) continue;
     engine::Object& o = b.button->object();
     if (grown_fit) {
@@ -207,7 +214,7 @@ void arrange_menu(const MenuParts& m, const engine::UiScale& u) {
       pin(o, s, {0, 1});
       continue;
     }
-    const float w = b.built.w * k_w, h = b.built.h * s;
+    const float w = packed_w(b, i) * k_w, h = b.built.h * s;
     reshape_button(*b.button, {x, 1 - edge * s - h, w, h}, true);
     unplace(o);
     x += w + gap;

@@ -218,7 +218,7 @@ void build_main_canvas(engine::Object& canvas, gameplay& shop) {
   shop.prices = &prices;
 
   engine::Object& rating = ui_object(main, "rating");
-  add_label(rating, "caption", {card.x + 0.025f, card.y + 0.125f, 0.08f, 0.05f}, "Rating", 0.034f)
+  add_label(rating, "caption", {card.x + 0.025f, card.y + 0.125f, 0.07f, 0.05f}, "Rating", 0.034f)
       .align = engine::TextAlign::Left;
   const engine::UiRect track{card.x + 0.1f, card.y + 0.137f, 0.17f, 0.028f};
   add_image(rating, track, {0.80f, 0.72f, 0.62f, 1}, track.h * 0.5f);
