@@ -78,9 +78,14 @@ void VehicleCamera::follow(float t) {
   engine::Object* aim = target.get();
   if (!aim) return;
   engine::Object& me = object();
-  const float heading =
-      smooth_damp_angle(me.euler_angles().y, aim->euler_angles().y, yVelocity, smooth, t);
-  me.set_euler_angles({Angle, heading, 0.0f});
+  // While the game stands still the view does too: the angles read back from the rotation are
+  // not always the ones written, and rewriting them every paused frame made the camera creep by
+  // a hair, which a window must draw.
+  if (t > 0) {
+    const float heading =
+        smooth_damp_angle(me.euler_angles().y, aim->euler_angles().y, yVelocity, smooth, t);
+    me.set_euler_angles({Angle, heading, 0.0f});
+  }
 
   const glm::vec3 back = -me.forward();
   const glm::vec3 pivot = aim->position() + glm::vec3(0, height, 0);

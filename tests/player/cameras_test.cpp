@@ -120,6 +120,28 @@ TEST_F(FollowCamera, ATurnAcrossNorthTakesTheShortWay) {
   EXPECT_NEAR(turn(heading(), 1.0f), 0.0f, 0.01f);
 }
 
+// Paused mid-turn, the view stands exactly still: a window draws a paused picture once, and
+// a camera creeping by a hair each frame would have it drawn again and again.
+TEST_F(FollowCamera, PausedMidTurnTheViewStandsExactlyStill) {
+  make();
+  follow->Angle = 38;
+  follow->distance = 6.5f;
+  follow->height = 1.5f;
+  frames(1);
+  for (float to = 3.7f; to < 360.0f; to += 11.3f) {
+    world.set_time_scale(1);
+    target->set_euler_angles({0, to, 0});
+    frames(7);
+    world.set_time_scale(0);
+    frames(1);
+    const glm::quat rotation = cam->rotation();
+    const glm::vec3 position = cam->position();
+    frames(30);
+    EXPECT_EQ(cam->rotation(), rotation) << "turning to " << to;
+    EXPECT_EQ(cam->position(), position) << "turning to " << to;
+  }
+}
+
 TEST_F(FollowCamera, KeyCWithNoViewpointsStaysInTheFollowView) {
   make(0);
   frames(1);
