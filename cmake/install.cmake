@@ -35,6 +35,26 @@ if(BW_CATALOGUES)
   install(FILES ${BW_CATALOGUES} DESTINATION ${BW_FILES_DIR}/locale)
 endif()
 
+# The menu entry's icons in the desktop's icon theme, drawn by the game's own picture code at
+# build time (app/game_icons_main.cpp, which draws the browser page's icons too).
+set(BW_ICON_SIZES 48 64 128 256 512)
+add_executable(game_icons ${CMAKE_SOURCE_DIR}/app/game_icons_main.cpp)
+target_link_libraries(game_icons PRIVATE bw_app)
+set(icons)
+foreach(size ${BW_ICON_SIZES})
+  list(APPEND icons ${CMAKE_BINARY_DIR}/icons/icon-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icons}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND game_icons ${CMAKE_BINARY_DIR}/icons ${BW_ICON_SIZES}
+  DEPENDS game_icons
+  COMMENT "The menu entry's icons")
+add_custom_target(desktop_icons ALL DEPENDS ${icons})
+foreach(size ${BW_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/icon-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${BW_APP_ID}.png)
+endforeach()
+
 # The menu entry and the metadata, with the project's version and this release's date.
 set(BW_RELEASE_DATE 2027-01-03)
 # Its languages, one a catalogue: each whole, as the catalogues' check (locale.catalogues) holds.

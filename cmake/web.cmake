@@ -89,18 +89,18 @@ function(bw_web_executable)
     COPYONLY)
 
   # The page's icons, drawn by the game's own picture code: a node program of the same code.
-  add_executable(page_icons ${CMAKE_SOURCE_DIR}/app/browser/page_icons_main.cpp)
-  target_link_libraries(page_icons PRIVATE bw_app)
-  set_target_properties(page_icons PROPERTIES SUFFIX ".js"
+  add_executable(game_icons ${CMAKE_SOURCE_DIR}/app/game_icons_main.cpp)
+  target_link_libraries(game_icons PRIVATE bw_app)
+  set_target_properties(game_icons PROPERTIES SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   # One file: node 18 and later have a fetch, which this Emscripten would use to load a wasm
   # file beside the script, and fail on its path.
-  target_link_options(page_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  target_link_options(game_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
   set(icons ${parts}/icon-192.png ${parts}/icon-512.png)
   add_custom_command(OUTPUT ${icons}
-    COMMAND ${BW_NODE} $<TARGET_FILE:page_icons> ${parts} 192 512
-    DEPENDS page_icons
+    COMMAND ${BW_NODE} $<TARGET_FILE:game_icons> ${parts} 192 512
+    DEPENDS game_icons
     COMMENT "The page's icons")
 
   # Runs every build (it is quick when nothing changed: content-named files already there keep

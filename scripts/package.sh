@@ -29,7 +29,7 @@ fi
 
 build=build/release
 cmake --preset release >/dev/null
-cmake --build --preset release -j "${BW_JOBS:-$(nproc)}" --target brindlewick
+cmake --build --preset release -j "${BW_JOBS:-$(nproc)}" --target brindlewick desktop_icons
 if [ "${1:-}" = screenshots ]; then
   shots=$build/screenshots
   rm -rf "$shots"

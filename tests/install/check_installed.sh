@@ -26,6 +26,17 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$prefix/share/doc/brindlewick/copyright" ] || fail "no copyright file"
 [ -f "$desktop" ] || fail "no menu entry $desktop"
 [ -f "$metainfo" ] || fail "no metadata $metainfo"
+# The icon at every size the theme looks in, each a PNG of its size (width and height are the
+# big-endian words at bytes 16 and 20).
+for size in 48 64 128 256 512; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [ ! -f "$icon" ]; then
+    fail "no icon $icon"
+  elif [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ] ||
+    [ "$(od -An -tu4 --endian=big -j16 -N8 "$icon" | tr -s ' ')" != " $size $size" ]; then
+    fail "$icon is not a $size x $size PNG"
+  fi
+done
 grep -qx "Icon=$id" "$desktop" || fail "the menu entry's icon is not $id"
 grep -qx "StartupWMClass=$id" "$desktop" || fail "the menu entry's window class is not $id"
 grep -qF "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"

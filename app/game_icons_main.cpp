@@ -1,8 +1,9 @@
-// Writes the browser page's icons, drawn by the game's own picture code (the game's icon,
-// app::kAppIcon): DIR/icon-SIZE.png for each SIZE. The browser build runs it with node at build
-// time, so the page ships no picture that was not drawn by the game.
+// Writes the game's icon (app::kAppIcon), drawn by the game's own picture code, at each SIZE:
+// DIR/icon-SIZE.png. Both builds run it at build time, so no icon is a picture the game did not
+// draw: the browser build with node for the page's icons, the desktop build for the menu entry's
+// (cmake/install.cmake).
 //
-//   page_icons DIR SIZE...
+//   game_icons DIR SIZE...
 
 #include <stb_image_write.h>
 
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: page_icons DIR SIZE..." << std::endl;
+    std::cerr << "usage: game_icons DIR SIZE..." << std::endl;
     return 2;
   }
   const std::string dir = argv[1];
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long size = std::strtol(argv[i], &end, 10);
     if (*end != '\0' || size < 16 || size > 1024) {
-      std::cerr << "page_icons: a size is a whole number of pixels from 16 to 1024, not '"
+      std::cerr << "game_icons: a size is a whole number of pixels from 16 to 1024, not '"
                 << argv[i] << "'" << std::endl;
       return 2;
     }
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
       for (int c = 0; c < 3; ++c) rgb[p * 3 + c] = icon.rgba[p * 4 + c];
     const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
     if (!stbi_write_png(path.c_str(), icon.width, icon.height, 3, rgb.data(), icon.width * 3)) {
-      std::cerr << "page_icons: cannot write " << path << std::endl;
+      std::cerr << "game_icons: cannot write " << path << std::endl;
       return 1;
     }
   }
