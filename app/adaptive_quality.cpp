@@ -101,6 +101,15 @@ void AdaptiveQuality::move_to(int rung, const char* why) {
   slow_in_a_row_ = 0;
 }
 
+void AdaptiveQuality::picture_resized() {
+  std::fill(cost_.begin(), cost_.end(), 0.0);
+  std::fill(strikes_.begin(), strikes_.end(), 0);
+  // The frames so far were at the old size too.
+  recent_.clear();
+  slow_in_a_row_ = 0;
+  came_down_ = false;
+}
+
 bool AdaptiveQuality::add_frame(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return false;
   ++frame_;

@@ -37,6 +37,10 @@ class AdaptiveQuality {
   // about what it saves on pixels, so there the ladder ends at the cheapest full-size rung.
   void allow_smaller_pictures(bool allowed);
 
+  // The picture's size changed (a phone turned, a window or page resized): what each rung was
+  // seen to cost at the old size says little of the new one, so none is held back for it.
+  void picture_resized();
+
   // One frame as the player saw it (swap to swap), in seconds. True when the rung changed; then
   // reason() says why.
   bool add_frame(double seconds);

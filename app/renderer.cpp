@@ -785,6 +785,8 @@ Renderer::ViewTarget Renderer::begin_view(const Viewport& vp, int drawable_heigh
   t.width = std::max(1, static_cast<int>(std::lround(vp.width * render_scale_)));
   t.height = std::max(1, static_cast<int>(std::lround(vp.height * render_scale_)));
   t.scaled = render_scale_ < 0.999f && ensure_scaled_target(t.width, t.height);
+  view_pixels_drawn_ = t.scaled ? static_cast<long long>(t.width) * t.height
+                                : static_cast<long long>(vp.width) * vp.height;
   if (t.scaled) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo_);
     glViewport(0, 0, t.width, t.height);

@@ -78,6 +78,8 @@ class Renderer {
   // below 1 it is drawn smaller and stretched over the area. The widgets are not scaled.
   void set_render_scale(float scale);
   float render_scale() const { return render_scale_; }
+  // The pixels the last frame's 3D view was drawn at: the game area's, or fewer below full scale.
+  long long view_pixels_drawn() const { return view_pixels_drawn_; }
 
   // Clears the whole drawable to black (the letterbox bars), then draws `scene` and `sprites`
   // into the game area. A scene without a camera shows only its clear colour.
@@ -168,6 +170,7 @@ class Renderer {
   GLuint scaled_fbo_ = 0;
   GLuint scaled_buffers_[2] = {};  // colour, depth
   int scaled_w_ = 0, scaled_h_ = 0;
+  long long view_pixels_drawn_ = 0;
   bool scaled_failed_ = false;
   Stats stats_;
 

@@ -191,7 +191,10 @@ struct Shell::Impl {
   std::uint64_t overlay_now = 0;   // and as this pass found them
   double judge_since = 0;          // the browser: the last drawn pass began then
   int drawn_w = 0, drawn_h = 0;    // the drawable's size at the last picture
-  std::vector<float> view_drawn;   // the 3D view last drawn (view_signature)
+  int judged_w = 0, judged_h = 0;  // the game area's size the quality's frames were judged at
+  // Tests' stand-in for a GPU that pays by the pixel (see judge_frames_by_pixels); off below 0.
+  double stand_in_base = -1, stand_in_per_megapixel = 0;
+  std::vector<float> view_drawn;  // the 3D view last drawn (view_signature)
   std::vector<engine::UiRect> covers;
   SceneView looked;  // and as a pass whose transforms moved finds it
   std::vector<float> view_now;
@@ -824,7 +827,17 @@ void Shell::present(double pass_start) {
 #endif
 }
 
+void Shell::judge_frames_by_pixels(double base_seconds, double seconds_per_megapixel) {
+  impl_->stand_in_base = base_seconds;
+  impl_->stand_in_per_megapixel = seconds_per_megapixel;
+}
+
 void Shell::judge_frame(double seconds) {
+  if (impl_->stand_in_base >= 0 && impl_->renderer) {
+    const Renderer& r = *impl_->renderer;
+    const double pixels = static_cast<double>(r.view_pixels_drawn());
+    seconds = impl_->stand_in_base + impl_->stand_in_per_megapixel * pixels / 1e6;
+  }
   // While the game is in the background only the advertisement is drawn: nothing to judge by.
   if (options_.adaptive_quality && !world_.in_background() && impl_->quality.add_frame(seconds))
     world_.log().write("quality: " + impl_->quality.describe() + " (" + impl_->quality.reason() +
@@ -872,6 +885,11 @@ void Shell::draw(float dt) {
   if (frames_drawn_ == 0) impl_->renderer->set_quality(engine::QualitySettings::kLow);
   SDL_GL_GetDrawableSize(impl_->window, &impl_->drawable_w, &impl_->drawable_h);
   viewport_ = Viewport::fit(impl_->drawable_w, impl_->drawable_h);
+  if (viewport_.width != impl_->judged_w || viewport_.height != impl_->judged_h) {
+    impl_->judged_w = viewport_.width;
+    impl_->judged_h = viewport_.height;
+    impl_->quality.picture_resized();
+  }
   gather_scene(world_, Viewport::kAspect, dt, impl_->scene);
   // The simulation takes steps of at most kMaxFrameTime; fixed steps may hand it several frames'.
   float left = dt;

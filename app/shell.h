@@ -129,6 +129,11 @@ class Shell {
   bool frame_readout() const { return readout_; }
   // How the window draws now, as the readout and the log name it ("High", "Low 70 %").
   std::string quality_text() const;
+  // For tests of the adaptive quality where the machine's own speed is anyone's guess: each
+  // frame is judged as costing `base_seconds` plus `seconds_per_megapixel` for each million
+  // pixels of the 3D view drawn (a phone's GPU, which pays by the pixel), not by the time it
+  // took. A negative base judges by the time again.
+  void judge_frames_by_pixels(double base_seconds, double seconds_per_megapixel);
 
   engine::World& world() { return world_; }
   Renderer* renderer();

@@ -324,6 +324,14 @@ EMSCRIPTEN_KEEPALIVE const char* bw_quality() {
   return last.c_str();
 }
 
+// Tests of the adaptive quality: frames judged as a GPU that pays by the pixel would make them,
+// `base_ms` plus `ms_per_megapixel` for each million pixels of the 3D view; a negative base
+// judges them by their time again (Shell::judge_frames_by_pixels).
+EMSCRIPTEN_KEEPALIVE void bw_judge_frames_by_pixels(double base_ms, double ms_per_megapixel) {
+  if (g_page && g_page->shell)
+    g_page->shell->judge_frames_by_pixels(base_ms / 1000.0, ms_per_megapixel / 1000.0);
+}
+
 }  // extern "C"
 
 int main() {

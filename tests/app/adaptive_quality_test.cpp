@@ -167,6 +167,28 @@ TEST(AdaptiveQuality, APhonesBrowserGoesDownInScaleUntilFramesHoldSixty) {
   EXPECT_EQ(q.describe(), "Low");
 }
 
+// The same phone turned upright, or the page made smaller: fewer pixels, every rung at half the
+// cost. What the rungs above cost at the old size holds none of them back: the ladder is back at
+// the full-size picture in seconds, not after the minute it waits out a rung measured slow.
+TEST(AdaptiveQuality, APictureResizedIsJudgedAfresh) {
+  const Machine phone{"phone", {70, 48, 30, 23, 18, 13, 9.5}, true, 5};
+  AdaptiveQuality q;
+  play(phone, 600, q);
+  ASSERT_EQ(q.describe(), "Low 60 %");
+  Machine smaller = phone;
+  for (double& ms : smaller.cost_ms) ms /= 2;
+  q.picture_resized();
+  play(smaller, 900, q);
+  EXPECT_EQ(q.describe(), "Low");
+  // And a size where the small picture was right all along keeps it.
+  AdaptiveQuality same;
+  play(phone, 600, same);
+  same.picture_resized();
+  const Outcome r = play(phone, 3600, same);
+  EXPECT_EQ(same.describe(), "Low 60 %");
+  EXPECT_LT(r.slow, 60) << "trials of the rungs above cost a few frames each";
+}
+
 TEST(AdaptiveQuality, WithoutSmallerPicturesTheCheapestPresetIsTheEnd) {
   const Machine slow{"slow", {100, 90, 60, 40, 15, 12, 9}, false, 2};
   AdaptiveQuality q;
