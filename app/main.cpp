@@ -24,6 +24,7 @@
 #include "app/game_files.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/raster_threads.h"
 #include "app/script.h"
 #include "app/shell.h"
 #include "app/stop_signals.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   // icon. SDL 2 reads it from these two variables only; one the player set is kept.
   setenv("SDL_VIDEO_X11_WMCLASS", BW_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", BW_APP_ID, 0);
+  // The software rasteriser's workers, two at most (see raster_threads.h).
+  app::cap_raster_workers();
   const app::CommandLine cl =
       app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (cl.action) {

@@ -45,6 +45,19 @@ std::vector<ThreadPin> plan_raster_pins(const std::vector<ThreadName>& threads,
   return pins;
 }
 
+void cap_raster_workers(int most) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int cores = most;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  const int workers = std::max(1, std::min(most, cores));
+  setenv("LP_NUM_THREADS", std::to_string(workers).c_str(), 0);
+#else
+  (void)most;
+#endif
+}
+
 int hold_raster_threads_apart(engine::Log& log) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   cpu_set_t allowed;

@@ -36,4 +36,11 @@ std::vector<ThreadPin> plan_raster_pins(const std::vector<ThreadName>& threads,
 // done.
 int hold_raster_threads_apart(engine::Log& log);
 
+// The software rasteriser starts a worker for every core, but a 1280x720 frame keeps two busy:
+// on a machine with many cores the others wake every frame to share out tiles, so walking the
+// house at the same 60 fps kept 4.5 cores busy on 15 against 1.2 with two. Caps the workers at
+// `most` (or the cores this process may use, if fewer) unless LP_NUM_THREADS is set already.
+// Called before any thread starts (setenv). Linux only; elsewhere nothing is done.
+void cap_raster_workers(int most = 2);
+
 }  // namespace app
